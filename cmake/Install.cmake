@@ -1,0 +1,29 @@
+include(CMakePackageConfigHelpers)
+
+foreach(_dir core platform component)
+  file(GLOB _headers ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.h)
+  install(FILES ${_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/twofish/${_dir})
+endforeach()
+install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Twofish.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/twofish)
+
+install(TARGETS twofish EXPORT twofishTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(EXPORT twofishTargets NAMESPACE twofish::
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/twofish)
+
+configure_package_config_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/twofishConfig.cmake.in
+  ${CMAKE_CURRENT_BINARY_DIR}/twofishConfig.cmake
+  INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/twofish)
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/twofishConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/twofishConfig.cmake
+              ${CMAKE_CURRENT_BINARY_DIR}/twofishConfigVersion.cmake
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/twofish)
+
+configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/twofish.pc.in
+               ${CMAKE_CURRENT_BINARY_DIR}/twofish.pc @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/twofish.pc
+        DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,115 @@
+// TTwofish: the Twofish cipher as a component. This is the library's public
+// face; applications include it as <twofish/Twofish.h>.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "../core/QuadWord.h"
+#include "../core/Rotate.h"
+#include "../platform/Component.h"
+#include "../platform/Exception.h"
+#include "../platform/Stream.h"
+#include "Errors.h"
+#include "Types.h"
+
+namespace Twofish {
+
+using Platform::EInOutError;
+using Platform::Exception;
+using Platform::TComponent;
+using Platform::TFileStream;
+using Platform::TMemoryStream;
+using Platform::TStream;
+
+class TTwofish : public TComponent {
+ public:
+  using TComponent::TComponent;
+  // Wipes the key state, so no key outlives the object.
+  ~TTwofish() override;
+
+  // Published properties; writing one stores the value and does nothing else.
+  TCipherMode CipherMode() const;
+  void SetCipherMode(TCipherMode Value);
+  TKeySize KeySize() const;
+  void SetKeySize(TKeySize Value);
+  TStringMode StringMode() const;
+  void SetStringMode(TStringMode Value);
+
+  std::string GetVersion() const;
+
+  // Keys and IV.
+  void InitialiseString(const std::string& Key);
+  void InitialiseByte(std::span<const std::uint8_t> Key, std::int32_t Len);
+  void LoadIVString(const std::string& IV);
+  void LoadIVByte(std::span<const std::uint8_t> IV, std::int32_t Len);
+  void CheckKeys() const;
+  void Burn();
+
+  // Single blocks and the CBC-MAC.
+  void EncryptBlock(const TBlock& InBlock, TBlock& OutBlock);
+  void DecryptBlock(const TBlock& InBlock, TBlock& OutBlock);
+  void CBCMACBlock(TBlock& MacBlock);
+  void CBCMACString(std::string& MacText);
+
+  // The bulk buffer, streams and files.
+  void EncryptBuffer(std::int32_t Count);
+  void DecryptBuffer(std::int32_t Count);
+  std::span<std::uint8_t> Buffer();
+  void EncryptStream(TStream& Source, TStream& Dest);
+  void DecryptStream(TStream& Source, TStream& Dest);
+  void EncryptFile(const std::string& InFile, const std::string& OutFile);
+  void DecryptFile(const std::string& InFile, const std::string& OutFile);
+
+  // Strings and their text form.
+  void EncryptString(const std::string& InString, std::string& OutString);
+  void DecryptString(const std::string& InString, std::string& OutString);
+  static std::string EncodeString(std::string Data);
+  static std::string DecodeString(std::string Text);
+
+  // Mode steps on FBlock, and the core over the instance's key state.
+  void EncryptBlockMode();
+  void DecryptBlockMode();
+  void EncBlock();
+  void DecBlock();
+  void Twofish_Core_Key_setup(std::span<const std::uint8_t> KeyMaterial, std::int32_t KeyLen);
+  void Twofish_Core_Block_Encrypt(const TQuadWord& InBlock, TQuadWord& OutBlock) const;
+  void Twofish_Core_Block_Decrypt(const TQuadWord& InBlock, TQuadWord& OutBlock) const;
+
+  static constexpr std::int32_t PieceSize = 4096;
+  static constexpr std::int32_t BufferSize = 4113;
+
+ private:
+  friend struct TTwofishInspector;  // white-box tests
+
+  // --- modes (Modes.cpp) ---
+  // Runs the current mode over Count bytes (a multiple of 16) in place, with
+  // exactly the effect on FBlock, FHold and FChain of one step per block.
+  void RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt);
+
+  // --- bulk (Bulk.cpp) ---
+
+  // --- strings (Strings.cpp) ---
+
+  bool FKeySet{};
+  bool FIVSet{};
+  TBlock FChain{};
+  TBlock FHold{};
+  std::int32_t FKeyBits{};
+  std::uint32_t FSubKeys[40]{};
+  std::uint32_t FSBoxKeys[4]{};
+  std::uint32_t FSBox[1024]{};
+  TBlock FBlock{};
+  TCipherMode FCipherMode{};
+  TKeySize FKeySize{};
+  std::uint8_t FBuffer[BufferSize]{};
+  std::uint8_t* FBufferPtr{};
+  TStringMode FStringMode{};
+};
+
+// Puts TTwofish on the "Crypto" palette page.
+void Register();
+
+}  // namespace Twofish

@@ -1,0 +1,29 @@
+// The key schedule: key material and a key size in, the key state out.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace Twofish::Core {
+
+// Where the key schedule writes: the four key-state fields of an instance.
+struct KeyState {
+  std::int32_t& KeyBits;
+  std::span<std::uint32_t, 40> SubKeys;
+  std::span<std::uint32_t, 4> SBoxKeys;
+  std::span<std::uint32_t, 1024> SBox;
+};
+
+// Builds the key state for a key of KeyBits (128, 192 or 256) bits from the
+// first KeyLen bytes of Material (no more than Material holds, at most 32 read,
+// none when KeyLen <= 0), zero-extended to the key size.
+void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::int32_t KeyBits,
+              const KeyState& Out);
+
+// The RS code of one key word pair (even word, odd word).
+std::uint32_t RSEncode(std::uint32_t Even, std::uint32_t Odd);
+
+// The h function of a word X with the list L of 2, 3 or 4 key words.
+std::uint32_t H(std::uint32_t X, std::span<const std::uint32_t> L);
+
+}  // namespace Twofish::Core

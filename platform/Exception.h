@@ -1,0 +1,27 @@
+// The exception base of the host layer: a message text and nothing else.
+#pragma once
+
+#include <exception>
+#include <string>
+#include <utility>
+
+namespace Twofish::Platform {
+
+class Exception : public std::exception {
+ public:
+  explicit Exception(std::string Message) : FMessage(std::move(Message)) {}
+  const char* what() const noexcept override { return FMessage.c_str(); }
+  const std::string& Message() const noexcept { return FMessage; }
+
+ private:
+  std::string FMessage;
+};
+
+// Raised by the file routines when the system reports an I/O failure; the
+// message names the operation and the system's reason.
+class EInOutError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+}  // namespace Twofish::Platform

@@ -1,0 +1,27 @@
+// White-box access to a component's fields for the tests.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include <twofish/Twofish.h>
+
+namespace Twofish {
+
+struct TTwofishInspector {
+  explicit TTwofishInspector(TTwofish& t) : T(t) {}
+  TTwofish& T;
+
+  bool& KeySet() { return T.FKeySet; }
+  bool& IVSet() { return T.FIVSet; }
+  TBlock& Chain() { return T.FChain; }
+  TBlock& Hold() { return T.FHold; }
+  TBlock& Block() { return T.FBlock; }
+  std::int32_t& KeyBits() { return T.FKeyBits; }
+  std::span<std::uint32_t, 40> SubKeys() { return T.FSubKeys; }
+  std::span<std::uint32_t, 4> SBoxKeys() { return T.FSBoxKeys; }
+  std::span<std::uint32_t, 1024> SBox() { return T.FSBox; }
+  std::uint8_t* BufferPtr() { return T.FBufferPtr; }
+};
+
+}  // namespace Twofish
