@@ -1,6 +1,7 @@
 // White-box access to a component's fields for the tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -22,6 +23,7 @@ struct TTwofishInspector {
   std::span<std::uint32_t, 4> SBoxKeys() { return T.FSBoxKeys; }
   std::span<std::uint32_t, 1024> SBox() { return T.FSBox; }
   std::uint8_t* BufferPtr() { return T.FBufferPtr; }
+  void RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt) { T.RunBlocks(Data, Count, Encrypt); }
 };
 
 }  // namespace Twofish

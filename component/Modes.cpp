@@ -1,0 +1,157 @@
+// The four chaining modes as one step on FBlock, the single-block operations
+// and the CBC-MAC.
+#include <cstring>
+
+#include "component/Twofish.h"
+#include "core/ModeRuns.h"
+#include "platform/Hex.h"
+
+namespace Twofish {
+namespace {
+
+TQuadWord ToWords(const TBlock& b) {
+  TQuadWord q;
+  for (int i = 0; i < 4; ++i)
+    q.w[i] = std::uint32_t{b[4 * i]} | std::uint32_t{b[4 * i + 1]} << 8 | std::uint32_t{b[4 * i + 2]} << 16 |
+             std::uint32_t{b[4 * i + 3]} << 24;
+  return q;
+}
+
+void FromWords(const TQuadWord& q, TBlock& b) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) b[4 * i + j] = static_cast<std::uint8_t>(q.w[i] >> (8 * j));
+}
+
+void XorInto(TBlock& Dst, const TBlock& Src) {
+  for (std::size_t i = 0; i < Dst.size(); ++i) Dst[i] ^= Src[i];
+}
+
+}  // namespace
+
+void TTwofish::EncBlock() {
+  TQuadWord out;
+  Twofish_Core_Block_Encrypt(ToWords(FBlock), out);
+  FromWords(out, FBlock);
+}
+
+void TTwofish::DecBlock() {
+  TQuadWord out;
+  Twofish_Core_Block_Decrypt(ToWords(FBlock), out);
+  FromWords(out, FBlock);
+}
+
+void TTwofish::EncryptBlockMode() {
+  switch (FCipherMode) {
+    case TCipherMode::ECB:
+      EncBlock();
+      break;
+    case TCipherMode::CBC:
+      XorInto(FBlock, FChain);
+      EncBlock();
+      FChain = FBlock;
+      break;
+    case TCipherMode::CFB:
+      FHold = FBlock;
+      FBlock = FChain;
+      EncBlock();
+      FChain = FBlock;
+      FBlock = FHold;
+      XorInto(FBlock, FChain);
+      FChain = FBlock;
+      break;
+    case TCipherMode::OFB:
+      FHold = FBlock;
+      FBlock = FChain;
+      EncBlock();
+      FChain = FBlock;
+      FBlock = FHold;
+      XorInto(FBlock, FChain);
+      break;
+  }
+}
+
+void TTwofish::DecryptBlockMode() {
+  switch (FCipherMode) {
+    case TCipherMode::ECB:
+      DecBlock();
+      break;
+    case TCipherMode::CBC:
+      FHold = FBlock;
+      DecBlock();
+      XorInto(FBlock, FChain);
+      FChain = FHold;
+      break;
+    case TCipherMode::CFB:
+      FHold = FBlock;
+      FBlock = FChain;
+      EncBlock();
+      FChain = FBlock;
+      FBlock = FHold;
+      XorInto(FBlock, FChain);
+      FChain = FHold;
+      break;
+    case TCipherMode::OFB:
+      EncryptBlockMode();
+      break;
+  }
+}
+
+// The core's runs give the bytes and the chain of one step per block; the
+// step's other traces, the last incoming block in FHold (where the step keeps
+// one) and the last outgoing block in FBlock, are set here to match.
+void TTwofish::RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt) {
+  if (Count < 16) return;
+  const std::size_t blocks = Count / 16;
+  std::uint8_t* last = Data + (blocks - 1) * 16;
+  const Core::KeyView key{FSubKeys, FSBox};
+  std::uint8_t* chain = FChain.data();
+  const bool holdsInput = FCipherMode != TCipherMode::ECB && !(FCipherMode == TCipherMode::CBC && Encrypt);
+  if (holdsInput) std::memcpy(FHold.data(), last, 16);
+  switch (FCipherMode) {
+    case TCipherMode::ECB:
+      Encrypt ? Core::EcbEncrypt(key, Data, blocks) : Core::EcbDecrypt(key, Data, blocks);
+      break;
+    case TCipherMode::CBC:
+      Encrypt ? Core::CbcEncrypt(key, chain, Data, blocks) : Core::CbcDecrypt(key, chain, Data, blocks);
+      break;
+    case TCipherMode::CFB:
+      Encrypt ? Core::CfbEncrypt(key, chain, Data, blocks) : Core::CfbDecrypt(key, chain, Data, blocks);
+      break;
+    case TCipherMode::OFB:
+      Core::OfbCrypt(key, chain, Data, blocks);
+      break;
+  }
+  std::memcpy(FBlock.data(), last, 16);
+}
+
+void TTwofish::EncryptBlock(const TBlock& InBlock, TBlock& OutBlock) {
+  CheckKeys();
+  FBlock = InBlock;
+  EncryptBlockMode();
+  OutBlock = FBlock;
+}
+
+void TTwofish::DecryptBlock(const TBlock& InBlock, TBlock& OutBlock) {
+  CheckKeys();
+  FBlock = InBlock;
+  DecryptBlockMode();
+  OutBlock = FBlock;
+}
+
+// The mode is checked before the key here, and after it in CBCMACString.
+void TTwofish::CBCMACBlock(TBlock& MacBlock) {
+  MacBlock.fill(0);
+  if (FCipherMode != TCipherMode::CBC) throw EKeyError("Twofish: Mode must be CBC for CBCMAC");
+  CheckKeys();
+  MacBlock = FChain;
+}
+
+void TTwofish::CBCMACString(std::string& MacText) {
+  CheckKeys();
+  TBlock mac;
+  CBCMACBlock(mac);
+  MacText.clear();
+  for (std::uint8_t b : mac) MacText += Platform::IntToHex(b, 2);
+}
+
+}  // namespace Twofish

@@ -1,0 +1,112 @@
+// TTwofish's frame: properties, version, keys, IV, the precondition check and
+// the wipe.
+#include "component/Twofish.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/BlockCipher.h"
+#include "core/KeySchedule.h"
+#include "platform/SecureZero.h"
+
+namespace Twofish {
+namespace {
+
+// Only the first 32 bytes of key material ever take part, so that is all a
+// key load copies out of the caller's storage.
+constexpr std::size_t KeyStaging = 32;
+
+std::int32_t KeyBitsOf(TKeySize Size) {
+  switch (Size) {
+    case TKeySize::Small128: return 128;
+    case TKeySize::Med192: return 192;
+    case TKeySize::Large256: return 256;
+  }
+  return 128;
+}
+
+[[noreturn]] void ZeroLengthKey() { throw EKeyError("Twofish: Zero length key is not valid"); }
+
+}  // namespace
+
+TTwofish::~TTwofish() {
+  Burn();
+  Platform::SecureZero(FBuffer, sizeof FBuffer);
+}
+
+TCipherMode TTwofish::CipherMode() const { return FCipherMode; }
+void TTwofish::SetCipherMode(TCipherMode Value) { FCipherMode = Value; }
+TKeySize TTwofish::KeySize() const { return FKeySize; }
+void TTwofish::SetKeySize(TKeySize Value) { FKeySize = Value; }
+TStringMode TTwofish::StringMode() const { return FStringMode; }
+void TTwofish::SetStringMode(TStringMode Value) { FStringMode = Value; }
+
+std::string TTwofish::GetVersion() const { return "1.00"; }
+
+void TTwofish::InitialiseString(const std::string& Key) {
+  if (Key.empty()) ZeroLengthKey();
+  if (Key.size() > 156) throw EKeyError("Twofish: Key must be between 1 and 156 bytes");
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(Key.data());
+  InitialiseByte({bytes, Key.size()}, static_cast<std::int32_t>(Key.size()));
+}
+
+void TTwofish::InitialiseByte(std::span<const std::uint8_t> Key, std::int32_t Len) {
+  // A negative count is refused like zero: keying with the all-zero key in
+  // silence would encrypt under a key the caller never gave.
+  if (Len <= 0) ZeroLengthKey();
+  if (static_cast<std::size_t>(Len) > Key.size())
+    throw EKeyError("Twofish: Key length is larger than the key array");
+  FHold.fill(0);
+  FBlock.fill(0);
+  std::uint8_t staging[KeyStaging] = {};
+  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(Len), KeyStaging);
+  std::memcpy(staging, Key.data(), n);
+  Twofish_Core_Key_setup(staging, Len);
+  Platform::SecureZero(staging, sizeof staging);
+  FKeySet = true;
+}
+
+void TTwofish::LoadIVString(const std::string& IV) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(IV.data());
+  LoadIVByte({bytes, IV.size()}, static_cast<std::int32_t>(IV.size()));
+}
+
+// A longer IV is folded onto the 16 bytes by XOR, 16 bytes at a time.
+void TTwofish::LoadIVByte(std::span<const std::uint8_t> IV, std::int32_t Len) {
+  if (Len > 0 && static_cast<std::size_t>(Len) > IV.size())
+    throw EKeyError("Twofish: IV length is larger than the IV array");
+  FChain.fill(0);
+  for (std::int32_t i = 0; i < Len; ++i) FChain[static_cast<std::size_t>(i) % 16] ^= IV[static_cast<std::size_t>(i)];
+  FIVSet = true;
+}
+
+void TTwofish::CheckKeys() const {
+  if (!FKeySet) throw EKeyError("Twofish: Key not set");
+  if (FCipherMode != TCipherMode::ECB && !FIVSet) throw EKeyError("Twofish: IV not set");
+}
+
+void TTwofish::Burn() {
+  Platform::SecureZero(&FKeySet, sizeof FKeySet);
+  Platform::SecureZero(&FIVSet, sizeof FIVSet);
+  Platform::SecureZero(FChain.data(), FChain.size());
+  Platform::SecureZero(FHold.data(), FHold.size());
+  Platform::SecureZero(&FKeyBits, sizeof FKeyBits);
+  Platform::SecureZero(FSubKeys, sizeof FSubKeys);
+  Platform::SecureZero(FSBoxKeys, sizeof FSBoxKeys);
+  Platform::SecureZero(FSBox, sizeof FSBox);
+  Platform::SecureZero(FBlock.data(), FBlock.size());
+}
+
+void TTwofish::Twofish_Core_Key_setup(std::span<const std::uint8_t> KeyMaterial, std::int32_t KeyLen) {
+  Core::KeySetup(KeyMaterial, KeyLen, KeyBitsOf(FKeySize), {FKeyBits, FSubKeys, FSBoxKeys, FSBox});
+}
+
+void TTwofish::Twofish_Core_Block_Encrypt(const TQuadWord& InBlock, TQuadWord& OutBlock) const {
+  Core::EncryptBlock({FSubKeys, FSBox}, InBlock, OutBlock);
+}
+
+void TTwofish::Twofish_Core_Block_Decrypt(const TQuadWord& InBlock, TQuadWord& OutBlock) const {
+  Core::DecryptBlock({FSubKeys, FSBox}, InBlock, OutBlock);
+}
+
+}  // namespace Twofish
