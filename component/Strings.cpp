@@ -1,0 +1,76 @@
+// Whole byte strings through the current mode, in the padded layout of every
+// message ciphertext, and optionally exchanged as text.
+//
+// A message of n bytes gains p = 16 - n % 16 pad bytes of value p, so the
+// ciphertext is always a whole, non-zero number of blocks. On the way back
+// the last decrypted byte says how much to strip: 1 to 16 strip that many,
+// any other value strips exactly one, and no error is raised for it.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "component/Twofish.h"
+
+namespace Twofish {
+
+namespace {
+
+constexpr std::size_t BlockSize = 16;
+
+inline std::uint8_t* Bytes(std::string& s) {
+  return reinterpret_cast<std::uint8_t*>(s.data());
+}
+
+// Bytes to drop after decryption, given the last decrypted byte.
+constexpr std::size_t StripCount(std::uint8_t Last) {
+  return Last >= 1 && Last <= BlockSize ? Last : 1;
+}
+
+}  // namespace
+
+void TTwofish::EncryptString(const std::string& InString, std::string& OutString) {
+  CheckKeys();
+
+  const std::size_t n = InString.size();
+  const std::size_t pad = BlockSize - n % BlockSize;
+
+  // Room for the pad up front, so no copy of the plaintext is left behind in
+  // a freed buffer; the blocks are then encrypted in place.
+  std::string work;
+  work.reserve(n + pad);
+  work.assign(InString);
+  work.append(pad, static_cast<char>(pad));
+  RunBlocks(Bytes(work), work.size(), true);
+
+  // The input has been copied in full, so InString may be OutString.
+  if (FStringMode == TStringMode::smEncode) {
+    OutString = EncodeString(std::move(work));
+  } else {
+    OutString = std::move(work);
+  }
+}
+
+void TTwofish::DecryptString(const std::string& InString, std::string& OutString) {
+  CheckKeys();
+
+  std::string work = FStringMode == TStringMode::smEncode ? DecodeString(InString) : InString;
+  if (work.size() < BlockSize) {
+    throw EInputError("Twofish: Input not valid - too short");
+  }
+  // A length off the block grid means the text was damaged or read in the
+  // wrong string mode; refuse it rather than decrypt it into garbage.
+  if (work.size() % BlockSize != 0) {
+    throw EInputError("Twofish: Input not valid - not a whole number of blocks");
+  }
+
+  // Nothing can fail from here on, so the output may take the ciphertext
+  // over and be decrypted where it lies.
+  OutString = std::move(work);
+  RunBlocks(Bytes(OutString), OutString.size(), false);
+  const auto last = static_cast<std::uint8_t>(OutString.back());
+  OutString.resize(OutString.size() - StripCount(last));
+}
+
+}  // namespace Twofish
