@@ -1,0 +1,145 @@
+// The key schedule: RS code, h, the subkeys and the full key-dependent S-boxes.
+#include "core/KeySchedule.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/Rotate.h"
+#include "core/Tables.h"
+#include "platform/SecureZero.h"
+
+namespace Twofish::Core {
+namespace {
+
+constexpr std::uint32_t Rho = 0x01010101;
+
+// Which q each byte path of h uses at stages A, B, C and D (1 = q1). The last
+// permutation is inside MDSTable[j].
+constexpr std::uint8_t PathQ[4][4] = {{1, 1, 0, 0}, {0, 1, 1, 0}, {0, 0, 0, 1}, {1, 0, 1, 1}};
+
+const std::uint8_t* StageQ(int j, int stage) { return PathQ[j][stage] ? Q1 : Q0; }
+
+// Byte j's contribution to h(y in position j, L) for k = L's length.
+std::uint32_t HByte(int j, std::uint8_t y, const std::uint32_t* L, int k) {
+  if (k == 4) y = StageQ(j, 0)[y] ^ Byte(L[3], j);
+  if (k >= 3) y = StageQ(j, 1)[y] ^ Byte(L[2], j);
+  y = StageQ(j, 2)[y] ^ Byte(L[1], j);
+  y = StageQ(j, 3)[y] ^ Byte(L[0], j);
+  return MDSTable[j][y];
+}
+
+std::uint32_t HWith(std::uint32_t X, const std::uint32_t* L, int k) {
+  return HByte(0, Byte(X, 0), L, k) ^ HByte(1, Byte(X, 1), L, k) ^ HByte(2, Byte(X, 2), L, k) ^
+         HByte(3, Byte(X, 3), L, k);
+}
+
+// One step of the RS code: multiply the remainder by x modulo the generator
+// polynomial, with field arithmetic modulo x^8+x^6+x^3+x^2+1 (0x14D).
+constexpr std::uint32_t RSStep(std::uint32_t r) {
+  const std::uint32_t b = r >> 24;
+  const std::uint32_t g2 = ((b << 1) ^ ((b & 0x80) ? 0x14D : 0)) & 0xFF;
+  const std::uint32_t g3 = ((b >> 1) ^ ((b & 1) ? 0xA6 : 0)) ^ g2;
+  return (r << 8) ^ (g3 << 24) ^ (g2 << 16) ^ (g3 << 8) ^ b;
+}
+
+int PairsFor(std::int32_t KeyBits) { return KeyBits == 256 ? 4 : KeyBits == 192 ? 3 : 2; }
+
+std::uint32_t LoadWord(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 |
+         std::uint32_t{p[3]} << 24;
+}
+
+// A 256-byte table held as words, so a key byte is XORed in four at a time.
+struct Scratch {
+  std::uint32_t Words[64];
+  std::uint8_t* Bytes() { return reinterpret_cast<std::uint8_t*>(Words); }
+};
+
+void LoadXor(Scratch& t, const std::uint8_t* q, std::uint8_t key) {
+  std::memcpy(t.Words, q, 256);
+  const std::uint32_t k4 = key * Rho;
+  for (std::uint32_t& w : t.Words) w ^= k4;
+}
+
+void PermuteXor(Scratch& t, const std::uint8_t* q, std::uint8_t key) {
+  std::uint8_t* b = t.Bytes();
+  for (int x = 0; x < 256; ++x) b[x] = q[b[x]];
+  const std::uint32_t k4 = key * Rho;
+  for (std::uint32_t& w : t.Words) w ^= k4;
+}
+
+// S-box j in full: the stages up to C go through the scratch table, stage D
+// and the MDS column are done per entry, written in the interleaved layout.
+void BuildSBox(int j, const std::uint32_t* L, int k, Scratch& t, std::uint32_t* SBox) {
+  if (k == 4) {
+    LoadXor(t, StageQ(j, 0), Byte(L[3], j));
+    PermuteXor(t, StageQ(j, 1), Byte(L[2], j));
+    PermuteXor(t, StageQ(j, 2), Byte(L[1], j));
+  } else if (k == 3) {
+    LoadXor(t, StageQ(j, 1), Byte(L[2], j));
+    PermuteXor(t, StageQ(j, 2), Byte(L[1], j));
+  } else {
+    LoadXor(t, StageQ(j, 2), Byte(L[1], j));
+  }
+  const std::uint8_t* qD = StageQ(j, 3);
+  const std::uint8_t l0 = Byte(L[0], j);
+  const std::uint32_t* mds = MDSTable[j];
+  const std::uint8_t* c = t.Bytes();
+  std::uint32_t* out = SBox + (j >> 1) * 512 + (j & 1);
+  for (int x = 0; x < 256; ++x) out[2 * x] = mds[qD[c[x]] ^ l0];
+}
+
+}  // namespace
+
+std::uint32_t RSEncode(std::uint32_t Even, std::uint32_t Odd) {
+  std::uint32_t r = Odd;
+  for (int i = 0; i < 4; ++i) r = RSStep(r);
+  r ^= Even;
+  for (int i = 0; i < 4; ++i) r = RSStep(r);
+  return r;
+}
+
+std::uint32_t H(std::uint32_t X, std::span<const std::uint32_t> L) {
+  RequireTables();
+  const int k = static_cast<int>(std::clamp<std::size_t>(L.size(), 2, 4));
+  return HWith(X, L.data(), k);
+}
+
+void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::int32_t KeyBits,
+              const KeyState& Out) {
+  RequireTables();
+  const int k = PairsFor(KeyBits);
+
+  std::uint8_t key[32] = {};
+  if (KeyLen > 0) {
+    const std::size_t n = std::min({static_cast<std::size_t>(KeyLen), sizeof key, Material.size()});
+    std::memcpy(key, Material.data(), n);
+  }
+  std::uint32_t Me[4] = {};
+  std::uint32_t Mo[4] = {};
+  for (int i = 0; i < k; ++i) {
+    Me[i] = LoadWord(key + 8 * i);
+    Mo[i] = LoadWord(key + 8 * i + 4);
+  }
+
+  Out.KeyBits = 64 * k;
+  for (int i = 0; i < k; ++i) Out.SBoxKeys[k - 1 - i] = RSEncode(Me[i], Mo[i]);
+
+  std::uint32_t X = 0;
+  for (int i = 0; i < 20; ++i, X += 2 * Rho) {
+    const std::uint32_t A = HWith(X, Me, k);
+    const std::uint32_t B = std::rotl(HWith(X + Rho, Mo, k), 8);
+    Out.SubKeys[2 * i] = A + B;
+    Out.SubKeys[2 * i + 1] = std::rotl(A + 2 * B, 9);
+  }
+
+  Scratch t;
+  for (int j = 0; j < 4; ++j) BuildSBox(j, Out.SBoxKeys.data(), k, t, Out.SBox.data());
+
+  Platform::SecureZero(key, sizeof key);
+  Platform::SecureZero(Me, sizeof Me);
+  Platform::SecureZero(Mo, sizeof Mo);
+  Platform::SecureZero(t.Words, sizeof t.Words);
+}
+
+}  // namespace Twofish::Core
