@@ -49,17 +49,17 @@ inline std::uint8_t Value(const std::string& s, std::size_t i) {
 std::string TTwofish::EncodeString(std::string Data) {
   const std::size_t n = Data.size();
   const std::size_t whole = n - n % 3;
-  std::string text;
-  text.reserve(4 * (n / 3) + (n % 3 == 0 ? 0 : n % 3 + 1));
+  std::string text(4 * (n / 3) + (n % 3 == 0 ? 0 : n % 3 + 1), '\0');
+  char* out = text.data();
 
   for (std::size_t i = 0; i < whole; i += 3) {
     const unsigned w = static_cast<unsigned>(Byte(Data, i)) << 16 |
                        static_cast<unsigned>(Byte(Data, i + 1)) << 8 |
                        Byte(Data, i + 2);
-    text += Char(w >> 18);
-    text += Char(w >> 12);
-    text += Char(w >> 6);
-    text += Char(w);
+    *out++ = Char(w >> 18);
+    *out++ = Char(w >> 12);
+    *out++ = Char(w >> 6);
+    *out++ = Char(w);
   }
 
   // The tail is taken as if followed by zero bytes; only the characters
@@ -69,10 +69,10 @@ std::string TTwofish::EncodeString(std::string Data) {
     if (n % 3 == 2) {
       w |= static_cast<unsigned>(Byte(Data, whole + 1)) << 8;
     }
-    text += Char(w >> 18);
-    text += Char(w >> 12);
+    *out++ = Char(w >> 18);
+    *out++ = Char(w >> 12);
     if (n % 3 == 2) {
-      text += Char(w >> 6);
+      *out = Char(w >> 6);
     }
   }
   return text;
@@ -81,31 +81,31 @@ std::string TTwofish::EncodeString(std::string Data) {
 std::string TTwofish::DecodeString(std::string Text) {
   const std::size_t m = Text.size();
   const std::size_t whole = m - m % 4;
-  std::string data;
-  data.reserve(3 * (m / 4) + (m % 4 == 0 ? 0 : m % 4 - 1));
+  const std::size_t tail = m % 4;
+  std::string data(3 * (m / 4) + (tail == 0 ? 0 : tail - 1), '\0');
+  char* out = data.data();
 
   for (std::size_t i = 0; i < whole; i += 4) {
     const unsigned w = static_cast<unsigned>(Value(Text, i)) << 18 |
                        static_cast<unsigned>(Value(Text, i + 1)) << 12 |
                        static_cast<unsigned>(Value(Text, i + 2)) << 6 |
                        Value(Text, i + 3);
-    data += static_cast<char>(w >> 16);
-    data += static_cast<char>(w >> 8);
-    data += static_cast<char>(w);
+    *out++ = static_cast<char>(w >> 16);
+    *out++ = static_cast<char>(w >> 8);
+    *out++ = static_cast<char>(w);
   }
 
   // A tail of two or three characters holds one or two whole bytes; a
   // single character holds none.
-  const std::size_t tail = m % 4;
   if (tail >= 2) {
     unsigned w = static_cast<unsigned>(Value(Text, whole)) << 18 |
                  static_cast<unsigned>(Value(Text, whole + 1)) << 12;
     if (tail == 3) {
       w |= static_cast<unsigned>(Value(Text, whole + 2)) << 6;
     }
-    data += static_cast<char>(w >> 16);
+    *out++ = static_cast<char>(w >> 16);
     if (tail == 3) {
-      data += static_cast<char>(w >> 8);
+      *out = static_cast<char>(w >> 8);
     }
   }
   return data;
