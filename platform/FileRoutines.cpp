@@ -101,6 +101,7 @@ void Assign(TFile& F, const std::string& Name) {
   if (F.FHandle >= 0) CloseHandle(F.FHandle);
   F.FHandle = -1;
   F.FPosition = 0;
+  F.FReadShort = false;
   F.FName = Name;
 }
 
@@ -110,6 +111,7 @@ void ResetFile(TFile& F, TFileAccess Access) {
     F.FHandle = -1;
   }
   F.FPosition = 0;
+  F.FReadShort = false;
   int Handle = -1;
   do {
     Handle = ::open(F.FName.c_str(), OpenFlags(Access) | O_CLOEXEC | O_NOCTTY);
@@ -147,6 +149,7 @@ void BlockRead(TFile& F, void* Buffer, std::int32_t Count, std::int32_t& Result)
   if (Count <= 0) return;
   const std::int64_t Got = ReadFull(F.FHandle, Buffer, Count, "BlockRead", F.FName);
   F.FPosition += Got;
+  F.FReadShort = F.FReadShort || Got < Count;
   Result = static_cast<std::int32_t>(Got);
 }
 
@@ -160,11 +163,16 @@ void BlockWrite(TFile& F, const void* Buffer, std::int32_t Count, std::int32_t& 
 }
 
 bool EofFile(TFile& F) {
-  return F.FPosition >= StatOpen(F, "EofFile").st_size;
+  const struct stat Info = StatOpen(F, "EofFile");
+  return S_ISREG(Info.st_mode) ? F.FPosition >= Info.st_size : F.FReadShort;
 }
 
 std::int64_t FileSize(TFile& F) {
   return StatOpen(F, "FileSize").st_size;
+}
+
+bool IsRegularFile(TFile& F) {
+  return S_ISREG(StatOpen(F, "IsRegularFile").st_mode);
 }
 
 bool SameFile(TFile& F, const std::string& Name) {

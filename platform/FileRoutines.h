@@ -36,6 +36,7 @@ class TFile {
   std::string FName;
   int FHandle = -1;
   std::int64_t FPosition = 0;
+  bool FReadShort = false;  // a read met the end: the end test for pipes and devices
 };
 
 using THandle = int;
@@ -65,11 +66,15 @@ void BlockRead(TFile& F, void* Buffer, std::int32_t Count, std::int32_t& Result)
 void BlockWrite(TFile& F, const void* Buffer, std::int32_t Count, std::int32_t& Result);
 
 // True once the position has reached the file's size: right after the read
-// that reached it, and at once for an empty file.
+// that reached it, and at once for an empty file. A pipe or device has no
+// size; it is at its end once a read has come back short.
 bool EofFile(TFile& F);
 
-// The open file's size in bytes.
+// The open file's size in bytes; 0 for a pipe or device.
 std::int64_t FileSize(TFile& F);
+
+// Whether the open file is a plain file, whose size is known in advance.
+bool IsRegularFile(TFile& F);
 
 // Whether Name denotes the open file F: the same name, or another name of the
 // same file (device and inode). A name that does not exist denotes nothing.
