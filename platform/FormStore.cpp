@@ -26,6 +26,10 @@ std::string_view Trim(std::string_view S) noexcept {
   return S;
 }
 
+// Strings are kept to one line of printable text, so that any text the
+// store writes reads back and any text it reads writes out again.
+constexpr bool IsControl(char C) noexcept { return static_cast<unsigned char>(C) < 0x20 || C == 0x7F; }
+
 std::string Quote(std::string_view S) {
   std::string Out = "'";
   for (const char C : S) {
@@ -52,7 +56,7 @@ std::string ValueText(const TComponent& Object, const TPropInfo& Prop) {
   }
   const std::string& Text = std::get<std::string>(Value);
   for (const char C : Text)
-    if (static_cast<unsigned char>(C) < 0x20 || C == 0x7F)
+    if (IsControl(C))
       throw Exception("Property " + std::string(Prop.Name) + " holds a control character, which cannot be stored");
   return Quote(Text);
 }
@@ -150,6 +154,7 @@ std::optional<std::string> ParseQuoted(std::string_view Text) {
   Text = Text.substr(1, Text.size() - 2);
   std::string Out;
   for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (IsControl(Text[I])) return std::nullopt;
     if (Text[I] == '\'') {
       if (I + 1 >= Text.size() || Text[I + 1] != '\'') return std::nullopt;
       ++I;

@@ -50,6 +50,11 @@ TEST_F(FormStore, WritesNameClassAndStoredProperties) {
             "end\n");
 }
 
+TEST_F(FormStore, StringWithControlCharacterIsNotWritten) {
+  G.SetCaption("two\nlines");
+  EXPECT_THROW(WriteComponentText(G), Exception);
+}
+
 TEST_F(FormStore, RoundTripRestoresEveryProperty) {
   G.SetTag(INT64_MIN);
   G.SetSize(INT64_MAX);
@@ -108,6 +113,7 @@ TEST_F(FormStore, BadTextRaisesAndChangesNothing) {
       {"object Renamed: TGadget\n  Caption = 'open\nend\n", "string"},
       {"object Renamed: TGadget\n  Caption = 'a'b'\nend\n", "string"},
       {"object Renamed: TGadget\n  Caption = bare\nend\n", "string"},
+      {"object Renamed: TGadget\n  Caption = 'tab\there'\nend\n", "string"},
       {"object Renamed: TGadget\n  Serial = 5\nend\n", "read-only"},
       {"object Renamed: TGadget\n  Name = 'Other'\nend\n", "object line"},
       {"object Renamed: TGadget\n  Shade = Blue\n  shade = Red\nend\n", "twice"},
@@ -172,13 +178,14 @@ TEST_F(FormStore, DamagedTextNeverBreaksTheReader) {
     TGadget Target;
     try {
       ReadComponentText(Target, Text);
-      ++Accepted;
-      TGadget Again;
-      ReadComponentText(Again, WriteComponentText(Target));
-      EXPECT_EQ(StateOf(Again), StateOf(Target)) << Text;
     } catch (const Exception&) {
       EXPECT_EQ(StateOf(Target), StateOf(TGadget())) << Text;
+      continue;
     }
+    ++Accepted;
+    TGadget Again;
+    EXPECT_NO_THROW(ReadComponentText(Again, WriteComponentText(Target))) << Text;
+    EXPECT_EQ(StateOf(Again), StateOf(Target)) << Text;
   }
   EXPECT_GT(Accepted, 0);
 }
