@@ -3,7 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
@@ -342,6 +345,54 @@ TEST(Strings, KeyAndIVAreCheckedFirst) {
       EXPECT_EQ(in.Block(), block);
     }
   }
+}
+
+std::string ReadFile(const std::filesystem::path& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// File, stream and raw string give the same bytes from the same IV, also
+// across the 4096-byte pieces of the bulk carriers.
+TEST(Strings, FileStreamAndStringGiveIdenticalCiphertext) {
+  const std::filesystem::path dir = testing::TempDir();
+  const auto inFile = dir / "strings_test_carrier.in", outFile = dir / "strings_test_carrier.out";
+  std::mt19937 rng(3);
+  for (TCipherMode mode : AllModes) {
+    for (std::size_t n : {0u, 15u, 4080u, 4096u, 5000u}) {
+      SCOPED_TRACE(testing::Message() << "mode " << int(mode) << " n " << n);
+      const std::string plain = RandomBytes(rng, n);
+      TTwofish t;
+      Ready(t, mode, TStringMode::smNormal);
+
+      std::string viaString;
+      t.EncryptString(plain, viaString);
+
+      TMemoryStream source, dest;
+      source.Write(plain.data(), static_cast<std::int32_t>(plain.size()));
+      source.SetPosition(0);
+      if (mode != TCipherMode::ECB) t.LoadIVString(IV);
+      t.EncryptStream(source, dest);
+      const std::string viaStream(reinterpret_cast<const char*>(dest.Memory()), static_cast<std::size_t>(dest.Size()));
+
+      std::ofstream(inFile, std::ios::binary).write(plain.data(), static_cast<std::streamsize>(plain.size()));
+      if (mode != TCipherMode::ECB) t.LoadIVString(IV);
+      t.EncryptFile(inFile.string(), outFile.string());
+      const std::string viaFile = ReadFile(outFile);
+
+      ASSERT_EQ(viaString.size(), 16 * (n / 16 + 1));
+      EXPECT_EQ(viaStream, viaString);
+      EXPECT_EQ(viaFile, viaString);
+
+      // And what a file carried comes back as a string.
+      if (mode != TCipherMode::ECB) t.LoadIVString(IV);
+      std::string back;
+      t.DecryptString(viaFile, back);
+      EXPECT_EQ(back, plain);
+    }
+  }
+  std::filesystem::remove(inFile);
+  std::filesystem::remove(outFile);
 }
 
 }  // namespace
