@@ -1,0 +1,24 @@
+// Hexadecimal text to bytes and back.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Twofish::Cli {
+
+// Decodes an even run of hex digits (either case) into Out; the byte count, or
+// nothing when the text is not hex or does not fit.
+std::optional<std::size_t> ParseHex(std::string_view Text, std::span<std::uint8_t> Out);
+
+// The same into a vector of its own; nothing when the text is not hex.
+std::optional<std::vector<std::uint8_t>> ParseHex(std::string_view Text);
+
+// Compares two byte runs in time that depends only on their length.
+bool ConstantTimeEqual(std::span<const std::uint8_t> A, std::span<const std::uint8_t> B);
+
+}  // namespace Twofish::Cli

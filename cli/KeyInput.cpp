@@ -1,0 +1,105 @@
+#include "KeyInput.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "../platform/SecureZero.h"
+#include "Errors.h"
+#include "Hex.h"
+#include "Secret.h"
+#include "TerminalPrompt.h"
+
+namespace Twofish::Cli {
+
+namespace {
+
+void StripLineEnd(TSecret& Key) {
+  if (Key.Size() > 0 && Key.Bytes().back() == '\r') Key.SetSize(Key.Size() - 1);
+}
+
+// The first line of the file, without its line end.
+void ReadKeyFile(const std::string& Path, TSecret& Key) {
+  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (Fd < 0) ThrowSystemError("cannot read key file '" + Path + "'", errno);
+  std::uint8_t Byte = 0;
+  for (;;) {
+    const ssize_t N = read(Fd, &Byte, 1);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) {
+      const int Error = errno;
+      close(Fd);
+      ThrowSystemError("cannot read key file '" + Path + "'", Error);
+    }
+    if (N == 0 || Byte == '\n') break;
+    if (!Key.Append(Byte)) {
+      close(Fd);
+      throw EFailure("the first line of key file '" + Path + "' is too long for a key");
+    }
+  }
+  Byte = 0;
+  close(Fd);
+  StripLineEnd(Key);
+}
+
+void ReadKeyEnv(const std::string& Name, TSecret& Key) {
+  const char* Value = std::getenv(Name.c_str());
+  if (Value == nullptr) throw EFailure("environment variable '" + Name + "' is not set");
+  for (; *Value != '\0'; ++Value) {
+    if (!Key.Append(static_cast<std::uint8_t>(*Value)))
+      throw EFailure("environment variable '" + Name + "' is too long for a key");
+  }
+}
+
+void PromptKey(TSecret& Key, bool Confirm) {
+  if (!PromptSecret("Key: ", Key))
+    throw EUsage("no key given and no terminal to ask on: use --key-file or --key-env");
+  if (!Confirm) return;
+  TSecret Again;
+  PromptSecret("Key again: ", Again);
+  if (!ConstantTimeEqual(Key.Bytes(), Again.Bytes())) throw EFailure("the two keys typed differ");
+}
+
+void DecodeHexKey(TSecret& Key) {
+  TSecret Bytes;
+  const std::string_view Text(reinterpret_cast<const char*>(Key.Bytes().data()), Key.Size());
+  const auto Count = ParseHex(Text, Bytes.Room());
+  if (!Count) throw EFailure("the key is not an even number of hexadecimal digits");
+  Key.Wipe();
+  for (std::size_t i = 0; i < *Count; ++i) Key.Append(Bytes.Bytes().data()[i]);
+}
+
+// The component takes the key as a byte string; the string is made with its
+// final capacity first, so it never reallocates and leaves no stray copy.
+void Initialise(TTwofish& Cipher, const TSecret& Key) {
+  std::string Text;
+  Text.reserve(TSecret::Capacity);
+  Text.assign(reinterpret_cast<const char*>(Key.Bytes().data()), Key.Size());
+  try {
+    Cipher.InitialiseString(Text);
+  } catch (...) {
+    Platform::SecureZero(Text.data(), Text.size());
+    throw;
+  }
+  Platform::SecureZero(Text.data(), Text.size());
+}
+
+}  // namespace
+
+void LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
+  TSecret Key;
+  if (!Options.File.empty())
+    ReadKeyFile(Options.File, Key);
+  else if (!Options.Env.empty())
+    ReadKeyEnv(Options.Env, Key);
+  else
+    PromptKey(Key, Confirm);
+  if (Options.Hex) DecodeHexKey(Key);
+  Initialise(Cipher, Key);
+}
+
+}  // namespace Twofish::Cli

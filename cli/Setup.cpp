@@ -1,0 +1,50 @@
+#include "Setup.h"
+
+#include <algorithm>
+
+#include <unistd.h>
+
+#include "KeyInput.h"
+
+namespace Twofish::Cli {
+
+void Configure(TTwofish& Cipher, const TOptions& Options, bool ConfirmKey) {
+  Cipher.SetKeySize(Options.KeySize);
+  Cipher.SetCipherMode(Options.Mode);
+  LoadKey(Cipher, Options.Key, ConfirmKey);
+  if (Options.IV) Cipher.LoadIVByte(*Options.IV, static_cast<std::int32_t>(Options.IV->size()));
+}
+
+TProgress MakeProgress(const TOptions& Options, TFdStream& Source) {
+  const bool Shown = !Options.Quiet && isatty(STDERR_FILENO);
+  return TProgress(Shown, Source.SizeKnown() ? Source.Size() : -1);
+}
+
+std::string ReadAll(TStream& Source) {
+  constexpr std::int32_t Chunk = 1 << 16;
+  std::string Data;
+  for (;;) {
+    const std::size_t Have = Data.size();
+    Data.resize(Have + Chunk);
+    const std::int32_t N = Source.Read(Data.data() + Have, Chunk);
+    Data.resize(Have + static_cast<std::size_t>(N));
+    if (N < Chunk) return Data;
+  }
+}
+
+void StripLineEnd(std::string& Text) {
+  if (Text.empty() || Text.back() != '\n') return;
+  Text.pop_back();
+  if (!Text.empty() && Text.back() == '\r') Text.pop_back();
+}
+
+void WriteAll(TStream& Dest, std::string_view Data) {
+  constexpr std::size_t Chunk = 1 << 20;
+  for (std::size_t Done = 0; Done < Data.size();) {
+    const auto N = static_cast<std::int32_t>(std::min(Chunk, Data.size() - Done));
+    Dest.Write(Data.data() + Done, N);
+    Done += static_cast<std::size_t>(N);
+  }
+}
+
+}  // namespace Twofish::Cli
