@@ -70,5 +70,3 @@ BENCHMARK(BM_EncryptString)->Apply(Rows);
 BENCHMARK(BM_DecryptString)->Apply(Rows);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -70,7 +70,7 @@ void TTwofish::DecryptString(const std::string& InString, std::string& OutString
   OutString = std::move(work);
   RunBlocks(Bytes(OutString), OutString.size(), false);
   const auto last = static_cast<std::uint8_t>(OutString.back());
-  OutString.resize(OutString.size() - StripCount(last));
+  OutString.erase(OutString.size() - StripCount(last));
 }
 
 }  // namespace Twofish
