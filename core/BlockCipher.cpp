@@ -57,6 +57,7 @@ void EncryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
   std::uint32_t x1 = In.w[1] ^ K[1];
   std::uint32_t x2 = In.w[2] ^ K[2];
   std::uint32_t x3 = In.w[3] ^ K[3];
+#pragma GCC unroll 8
   for (int r = 0; r < 16; r += 2) {
     EncRound(Key, r, x0, x1, x2, x3);
     EncRound(Key, r + 1, x2, x3, x0, x1);
@@ -73,6 +74,7 @@ void DecryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
   std::uint32_t x3 = In.w[1] ^ K[5];
   std::uint32_t x0 = In.w[2] ^ K[6];
   std::uint32_t x1 = In.w[3] ^ K[7];
+#pragma GCC unroll 8
   for (int r = 14; r >= 0; r -= 2) {
     DecRound(Key, r + 1, x2, x3, x0, x1);
     DecRound(Key, r, x0, x1, x2, x3);

@@ -17,20 +17,23 @@ constexpr std::uint32_t Rho = 0x01010101;
 // permutation is inside MDSTable[j].
 constexpr std::uint8_t PathQ[4][4] = {{1, 1, 0, 0}, {0, 1, 1, 0}, {0, 0, 0, 1}, {1, 0, 1, 1}};
 
-const std::uint8_t* StageQ(int j, int stage) { return PathQ[j][stage] ? Q1 : Q0; }
+constexpr const std::uint8_t* StageQ(int j, int stage) { return PathQ[j][stage] ? Q1 : Q0; }
 
-// Byte j's contribution to h(y in position j, L) for k = L's length.
-std::uint32_t HByte(int j, std::uint8_t y, const std::uint32_t* L, int k) {
-  if (k == 4) y = StageQ(j, 0)[y] ^ Byte(L[3], j);
-  if (k >= 3) y = StageQ(j, 1)[y] ^ Byte(L[2], j);
+// Byte j's contribution to h(X, L) when byte j of X is y, for K key word
+// pairs. K is a template argument so the stages unroll without tests.
+template <int K>
+inline std::uint32_t HByte(int j, std::uint8_t y, const std::uint32_t* L) {
+  if constexpr (K == 4) y = StageQ(j, 0)[y] ^ Byte(L[3], j);
+  if constexpr (K >= 3) y = StageQ(j, 1)[y] ^ Byte(L[2], j);
   y = StageQ(j, 2)[y] ^ Byte(L[1], j);
   y = StageQ(j, 3)[y] ^ Byte(L[0], j);
   return MDSTable[j][y];
 }
 
-std::uint32_t HWith(std::uint32_t X, const std::uint32_t* L, int k) {
-  return HByte(0, Byte(X, 0), L, k) ^ HByte(1, Byte(X, 1), L, k) ^ HByte(2, Byte(X, 2), L, k) ^
-         HByte(3, Byte(X, 3), L, k);
+template <int K>
+inline std::uint32_t HWith(std::uint32_t X, const std::uint32_t* L) {
+  return HByte<K>(0, Byte(X, 0), L) ^ HByte<K>(1, Byte(X, 1), L) ^ HByte<K>(2, Byte(X, 2), L) ^
+         HByte<K>(3, Byte(X, 3), L);
 }
 
 // One step of the RS code: multiply the remainder by x modulo the generator
@@ -61,21 +64,28 @@ void LoadXor(Scratch& t, const std::uint8_t* q, std::uint8_t key) {
   for (std::uint32_t& w : t.Words) w ^= k4;
 }
 
+// Each byte through q, then the key byte XORed in, a word at a time.
 void PermuteXor(Scratch& t, const std::uint8_t* q, std::uint8_t key) {
-  std::uint8_t* b = t.Bytes();
-  for (int x = 0; x < 256; ++x) b[x] = q[b[x]];
   const std::uint32_t k4 = key * Rho;
-  for (std::uint32_t& w : t.Words) w ^= k4;
+  for (std::uint32_t& w : t.Words) {
+    std::uint8_t b[4];
+    std::memcpy(b, &w, 4);
+    std::uint8_t p[4] = {q[b[0]], q[b[1]], q[b[2]], q[b[3]]};
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    w = v ^ k4;
+  }
 }
 
 // S-box j in full: the stages up to C go through the scratch table, stage D
 // and the MDS column are done per entry, written in the interleaved layout.
-void BuildSBox(int j, const std::uint32_t* L, int k, Scratch& t, std::uint32_t* SBox) {
-  if (k == 4) {
+template <int K>
+void BuildSBox(int j, const std::uint32_t* L, Scratch& t, std::uint32_t* SBox) {
+  if constexpr (K == 4) {
     LoadXor(t, StageQ(j, 0), Byte(L[3], j));
     PermuteXor(t, StageQ(j, 1), Byte(L[2], j));
     PermuteXor(t, StageQ(j, 2), Byte(L[1], j));
-  } else if (k == 3) {
+  } else if constexpr (K == 3) {
     LoadXor(t, StageQ(j, 1), Byte(L[2], j));
     PermuteXor(t, StageQ(j, 2), Byte(L[1], j));
   } else {
@@ -87,6 +97,23 @@ void BuildSBox(int j, const std::uint32_t* L, int k, Scratch& t, std::uint32_t* 
   const std::uint8_t* c = t.Bytes();
   std::uint32_t* out = SBox + (j >> 1) * 512 + (j & 1);
   for (int x = 0; x < 256; ++x) out[2 * x] = mds[qD[c[x]] ^ l0];
+}
+
+// Everything after the key words: S-box keys, subkeys, S-boxes.
+template <int K>
+void Expand(const std::uint32_t* Me, const std::uint32_t* Mo, const KeyState& Out, Scratch& t) {
+  for (int i = 0; i < K; ++i) Out.SBoxKeys[K - 1 - i] = RSEncode(Me[i], Mo[i]);
+
+  std::uint32_t X = 0;
+  for (int i = 0; i < 20; ++i, X += 2 * Rho) {
+    const std::uint32_t A = HWith<K>(X, Me);
+    const std::uint32_t B = std::rotl(HWith<K>(X + Rho, Mo), 8);
+    Out.SubKeys[2 * i] = A + B;
+    Out.SubKeys[2 * i + 1] = std::rotl(A + 2 * B, 9);
+  }
+
+  const std::uint32_t* L = Out.SBoxKeys.data();
+  for (int j = 0; j < 4; ++j) BuildSBox<K>(j, L, t, Out.SBox.data());
 }
 
 }  // namespace
@@ -101,8 +128,9 @@ std::uint32_t RSEncode(std::uint32_t Even, std::uint32_t Odd) {
 
 std::uint32_t H(std::uint32_t X, std::span<const std::uint32_t> L) {
   RequireTables();
-  const int k = static_cast<int>(std::clamp<std::size_t>(L.size(), 2, 4));
-  return HWith(X, L.data(), k);
+  if (L.size() >= 4) return HWith<4>(X, L.data());
+  if (L.size() == 3) return HWith<3>(X, L.data());
+  return HWith<2>(X, L.data());
 }
 
 void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::int32_t KeyBits,
@@ -113,7 +141,7 @@ void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::
   std::uint8_t key[32] = {};
   if (KeyLen > 0) {
     const std::size_t n = std::min({static_cast<std::size_t>(KeyLen), sizeof key, Material.size()});
-    std::memcpy(key, Material.data(), n);
+    std::copy_n(Material.data(), n, key);
   }
   std::uint32_t Me[4] = {};
   std::uint32_t Mo[4] = {};
@@ -123,18 +151,14 @@ void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::
   }
 
   Out.KeyBits = 64 * k;
-  for (int i = 0; i < k; ++i) Out.SBoxKeys[k - 1 - i] = RSEncode(Me[i], Mo[i]);
-
-  std::uint32_t X = 0;
-  for (int i = 0; i < 20; ++i, X += 2 * Rho) {
-    const std::uint32_t A = HWith(X, Me, k);
-    const std::uint32_t B = std::rotl(HWith(X + Rho, Mo, k), 8);
-    Out.SubKeys[2 * i] = A + B;
-    Out.SubKeys[2 * i + 1] = std::rotl(A + 2 * B, 9);
-  }
-
   Scratch t;
-  for (int j = 0; j < 4; ++j) BuildSBox(j, Out.SBoxKeys.data(), k, t, Out.SBox.data());
+  if (k == 4) {
+    Expand<4>(Me, Mo, Out, t);
+  } else if (k == 3) {
+    Expand<3>(Me, Mo, Out, t);
+  } else {
+    Expand<2>(Me, Mo, Out, t);
+  }
 
   Platform::SecureZero(key, sizeof key);
   Platform::SecureZero(Me, sizeof Me);

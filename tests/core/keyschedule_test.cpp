@@ -128,7 +128,7 @@ TEST_F(GuardedMaterial, NeverReadsPastTheSpanOrThe32ndByte) {
     std::size_t Span;
   };
   // A KeyLen larger than the span; spans shorter than the key size.
-  const Case cases[] = {{256, 16, 16}, {256, 100, 20}, {192, 156, 7}, {128, 1, 1}, {256, 32, 32}};
+  const Case cases[] = {{256, 16, 16}, {256, 100, 20}, {192, 156, 7}, {128, 1, 1}, {256, 32, 32}, {128, 16, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Bits << " bits, KeyLen " << c.Len << ", span " << c.Span);
     CoreKey got, want;
@@ -136,6 +136,10 @@ TEST_F(GuardedMaterial, NeverReadsPastTheSpanOrThe32ndByte) {
     want.Load(m, static_cast<std::int32_t>(c.Span), c.Bits);
     EXPECT_TRUE(got.SameKeyAs(want));
   }
+  CoreKey none, zero;
+  none.Load(std::span<const std::uint8_t>{}, 16, 128);
+  zero.Load(std::vector<std::uint8_t>(16), 128);
+  EXPECT_TRUE(none.SameKeyAs(zero));
 }
 
 TEST(KeySchedule, BytesPastThe32ndTakeNoPart) {
