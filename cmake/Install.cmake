@@ -1,7 +1,7 @@
 include(CMakePackageConfigHelpers)
 
 foreach(_dir core platform component)
-  file(GLOB _headers ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.h)
+  file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.h)
   install(FILES ${_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/twofish/${_dir})
 endforeach()
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Twofish.h
@@ -23,6 +23,15 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/twofishConfig.cmake
               ${CMAKE_CURRENT_BINARY_DIR}/twofishConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/twofish)
 
+# The .pc file finds its prefix from where it lies, so that an install made
+# with cmake --install --prefix elsewhere still points at itself.
+if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+  set(TWOFISH_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+else()
+  file(RELATIVE_PATH _up "/${CMAKE_INSTALL_LIBDIR}/pkgconfig" "/")
+  string(REGEX REPLACE "/$" "" _up "${_up}")
+  set(TWOFISH_PC_PREFIX "\${pcfiledir}/${_up}")
+endif()
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/twofish.pc.in
                ${CMAKE_CURRENT_BINARY_DIR}/twofish.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/twofish.pc

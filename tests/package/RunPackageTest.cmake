@@ -1,0 +1,76 @@
+# One step of the package test, run by CTest as cmake -P with STEP set:
+#   install       install the build tree into WORK_DIR/prefix
+#   find_package  configure, build and run the CMake consumer against it
+#   pkg_config    compile the same program with pkg-config's flags and run it
+cmake_minimum_required(VERSION 3.25)
+
+set(PREFIX ${WORK_DIR}/prefix)
+set(WARNINGS -Wall -Wextra -Wpedantic -Werror)
+separate_arguments(EXTRA_FLAGS UNIX_COMMAND "${CXX_FLAGS}")
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    list(JOIN ARGN " " cmd)
+    message(FATAL_ERROR "failed (${rc}): ${cmd}\n${out}\n${err}")
+  endif()
+  message(STATUS "${out}")
+endfunction()
+
+if(STEP STREQUAL "install")
+  file(REMOVE_RECURSE ${WORK_DIR})
+  set(cfg)
+  if(CONFIG)
+    set(cfg --config ${CONFIG})
+  endif()
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} ${cfg})
+  # Only the published face: the one include, no build-tree paths.
+  if(NOT EXISTS ${PREFIX}/include/twofish/Twofish.h)
+    message(FATAL_ERROR "include/twofish/Twofish.h was not installed")
+  endif()
+
+elseif(STEP STREQUAL "find_package")
+  set(build ${WORK_DIR}/find_package)
+  file(REMOVE_RECURSE ${build})
+  list(JOIN WARNINGS " " warnings)
+  run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${build} -G ${GENERATOR}
+      -DCMAKE_BUILD_TYPE=Release
+      -DCMAKE_PREFIX_PATH=${PREFIX}
+      -DCMAKE_FIND_PACKAGE_NO_SYSTEM_PACKAGE_REGISTRY=ON
+      -DCMAKE_CXX_COMPILER=${CXX}
+      "-DCMAKE_CXX_FLAGS=${CXX_FLAGS} ${warnings}")
+  run(${CMAKE_COMMAND} --build ${build})
+  run(${build}/consumer)
+
+elseif(STEP STREQUAL "pkg_config")
+  file(GLOB_RECURSE pc ${PREFIX}/twofish.pc)
+  if(NOT pc)
+    message(FATAL_ERROR "twofish.pc was not installed under ${PREFIX}")
+  endif()
+  get_filename_component(pcdir ${pc} DIRECTORY)
+  # Only our prefix, so that a twofish.pc elsewhere on the machine cannot answer.
+  set(ENV{PKG_CONFIG_LIBDIR} ${pcdir})
+  set(ENV{PKG_CONFIG_PATH} "")
+  execute_process(COMMAND ${PKG_CONFIG} --cflags --libs twofish
+                  OUTPUT_VARIABLE flags RESULT_VARIABLE rc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "pkg-config does not know twofish")
+  endif()
+  execute_process(COMMAND ${PKG_CONFIG} --variable=libdir twofish
+                  OUTPUT_VARIABLE libdir OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${PKG_CONFIG} --variable=includedir twofish
+                  OUTPUT_VARIABLE includedir OUTPUT_STRIP_TRAILING_WHITESPACE)
+  # The package was installed with --prefix: its paths must follow it.
+  file(REAL_PATH "${includedir}" includedir)
+  file(REAL_PATH "${PREFIX}/include" wanted)
+  if(NOT includedir STREQUAL wanted)
+    message(FATAL_ERROR "twofish.pc points outside the install prefix: ${flags}")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  set(exe ${WORK_DIR}/pkg_config_consumer)
+  run(${CXX} ${EXTRA_FLAGS} ${WARNINGS} ${CONSUMER_DIR}/main.cpp ${flags} -Wl,-rpath,${libdir} -o ${exe})
+  run(${exe})
+
+else()
+  message(FATAL_ERROR "unknown STEP '${STEP}'")
+endif()
