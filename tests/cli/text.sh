@@ -1,0 +1,71 @@
+# --text, encode and decode: the printable text form that applications keep
+# in databases and configuration files.
+. "$(dirname "$0")/lib.sh"
+
+opts=(--mode cbc --key-size 256 --key-file key.hex --key-hex --iv "$IV_HEX")
+
+# --text gives exactly EncryptString's text (one line), and takes it back.
+# Each case: a name and the printf format of the plaintext.
+while IFS='|' read -r name format; do
+  printf "$format" >plain
+  "$REFERENCE" text cbc 256 "$KEY_HEX" "$IV_HEX" plain expected
+  printf '\n' >>expected
+  run_in plain encrypt --text "${opts[@]}"
+  expect_status 0 "$name: encrypt --text"
+  check "same_file out.txt expected" "$name: --text differs from EncryptString"
+  cp out.txt sealed.txt
+  run_in sealed.txt decrypt --text "${opts[@]}"
+  printf '\n' >>plain
+  check "same_file out.txt plain" "$name: decrypt --text does not give the text back"
+done <<'CASES'
+empty|
+one letter|a
+fifteen bytes|123456789012345
+one block|1234567890123456
+bytes above 127 and NUL|\377\000\200abc\000
+a line inside|first\nsecond
+CASES
+
+# A line break at the end of the text is not part of it, on either side.
+printf 'secret' >bare
+printf 'secret\n' >lf
+printf 'secret\r\n' >crlf
+for f in bare lf crlf; do run_in "$f" encrypt --text "${opts[@]}"; cp out.txt "$f.txt"; done
+check "same_file bare.txt lf.txt && same_file bare.txt crlf.txt" "a trailing line break changed the --text ciphertext"
+check "[ \$(head -c 22 bare.txt | tr -d '+\\-0-9A-Za-z' | wc -c) -eq 0 ] && [ \$(wc -c <bare.txt) -eq 23 ]" \
+  "a short text is not 22 characters of the alphabet and a line break"
+tr -d '\n' <bare.txt >bare.noeol
+run_in bare.noeol decrypt --text "${opts[@]}"
+check "[ \"\$(cat out.txt)\" = secret ]" "decrypt --text of text without a line break"
+
+# Too short to be a ciphertext: the component's own message.
+echo 'MK7X' >short.txt
+run_in short.txt decrypt --text "${opts[@]}"
+expect_status 1 "decrypt --text of 4 characters"
+expect_message "Twofish: Input not valid - too short" "decrypt --text of 4 characters"
+
+# encode and decode against the published worked values of the text form.
+while IFS='|' read -r format text; do
+  printf "$format" >bytes
+  run_in bytes encode
+  check "[ \"\$(cat out.txt)\" = \"$text\" ]" "encode of '$format' gave '$(cat out.txt)', expected '$text'"
+  echo "$text" >text.in
+  run_in text.in decode
+  check "same_file out.txt bytes" "decode of '$text' does not give '$format' back"
+done <<'CASES'
+|
+a|ME
+ab|MK6
+abc|MK7X
+abcd|MK7XN+
+Hello|G4JgP4w
+\000|++
+\377\377\377|zzzz
+CASES
+
+make_data 1000 blob
+run encode blob blob.txt
+run decode blob.txt blob.back
+check "same_file blob blob.back" "encode then decode of 1000 random bytes"
+
+finish
