@@ -3,6 +3,7 @@
 #include "core/BlockCipher.h"
 
 #include <bit>
+#include <cstddef>
 
 #include "core/Rotate.h"
 
@@ -10,13 +11,14 @@ namespace Twofish::Core {
 namespace {
 
 // S0..S3 of byte b, from the interleaved S-box layout.
-inline std::uint32_t S0(const std::uint32_t* s, std::uint32_t b) { return s[2 * b]; }
-inline std::uint32_t S1(const std::uint32_t* s, std::uint32_t b) { return s[2 * b + 1]; }
-inline std::uint32_t S2(const std::uint32_t* s, std::uint32_t b) { return s[512 + 2 * b]; }
-inline std::uint32_t S3(const std::uint32_t* s, std::uint32_t b) { return s[513 + 2 * b]; }
+inline std::uint32_t S0(const std::uint32_t* s, std::size_t b) { return s[2 * b]; }
+inline std::uint32_t S1(const std::uint32_t* s, std::size_t b) { return s[2 * b + 1]; }
+inline std::uint32_t S2(const std::uint32_t* s, std::size_t b) { return s[512 + 2 * b]; }
+inline std::uint32_t S3(const std::uint32_t* s, std::size_t b) { return s[513 + 2 * b]; }
 
-// Byte j of x, at the shift BLU[j]; a constant shift lets it compile to one byte move.
-inline std::uint32_t B(std::uint32_t x, int j) { return Byte(x, j); }
+// Byte j of x, at the shift BLU[j]. A constant shift compiles to one byte
+// move, and a size_t index lets the S-box offset fold into the address.
+inline std::size_t B(std::uint32_t x, int j) { return Byte(x, j); }
 
 // g of the key, and g of the word rotated left by 8 without rotating it.
 inline std::uint32_t G(const std::uint32_t* s, std::uint32_t x) {
