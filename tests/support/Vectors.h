@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "Hex.h"
+
 namespace Twofish::Test {
 
 struct Kat {
@@ -34,20 +36,6 @@ struct KeyIntermediates {
 
 inline std::string VectorPath(std::string_view Name) {
   return std::string(TWOFISH_TEST_DATA) + "/vectors/" + std::string(Name);
-}
-
-inline std::vector<std::uint8_t> FromHex(std::string_view Hex) {
-  auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    throw std::runtime_error("bad hex digit in test vector");
-  };
-  if (Hex.size() % 2) throw std::runtime_error("odd hex length in test vector");
-  std::vector<std::uint8_t> out;
-  for (std::size_t i = 0; i < Hex.size(); i += 2)
-    out.push_back(static_cast<std::uint8_t>(nibble(Hex[i]) << 4 | nibble(Hex[i + 1])));
-  return out;
 }
 
 namespace Detail {
