@@ -33,7 +33,7 @@ elseif(STEP STREQUAL "find_package")
   set(build ${WORK_DIR}/find_package)
   file(REMOVE_RECURSE ${build})
   list(JOIN WARNINGS " " warnings)
-  run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${build} -G ${GENERATOR}
+  run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${build} -G "${GENERATOR}"
       -DCMAKE_BUILD_TYPE=Release
       -DCMAKE_PREFIX_PATH=${PREFIX}
       -DCMAKE_FIND_PACKAGE_NO_SYSTEM_PACKAGE_REGISTRY=ON
