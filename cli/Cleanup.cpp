@@ -31,7 +31,12 @@ void InstallSignalCleanup() {
   struct sigaction Action {};
   Action.sa_handler = OnFatalSignal;
   sigfillset(&Action.sa_mask);
-  for (const int Signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaction(Signal, &Action, nullptr);
+  for (const int Signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // A signal ignored by whoever started us (nohup, a background job) stays ignored.
+    struct sigaction Before {};
+    sigaction(Signal, nullptr, &Before);
+    if (Before.sa_handler != SIG_IGN) sigaction(Signal, &Action, nullptr);
+  }
 }
 
 void SetTemporaryFile(const char* Path) noexcept {

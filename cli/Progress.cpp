@@ -1,5 +1,6 @@
 #include "Progress.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include <unistd.h>
@@ -33,7 +34,8 @@ void TProgress::Advance(std::int64_t Bytes) {
   FDone += Bytes;
   if (!Wanted()) return;
   const auto Now = TClock::now();
-  if (FDrawn && Now - FLastDraw < RedrawEvery) return;
+  // Nothing before the first interval: a rate over no time means nothing.
+  if (Now - (FDrawn ? FLastDraw : FStart) < RedrawEvery) return;
   FLastDraw = Now;
   Draw(false);
 }
@@ -49,14 +51,14 @@ void TProgress::Draw(bool Final) {
   const double Seconds = std::chrono::duration<double>(TClock::now() - FStart).count();
   const double Rate = Seconds > 0 ? static_cast<double>(FDone) / Seconds : 0;
   char Line[160];
-  int Size = std::snprintf(Line, sizeof Line, "\r%10.1f MB", static_cast<double>(FDone) / 1e6);
+  int Size = std::snprintf(Line, sizeof Line, "\r%.1f MB", static_cast<double>(FDone) / 1e6);
   if (FTotal > 0) {
     const int Percent = static_cast<int>(FDone * 100 / FTotal);
     Size += std::snprintf(Line + Size, sizeof Line - static_cast<std::size_t>(Size), "  %3d%%", Percent);
   }
-  Size += std::snprintf(Line + Size, sizeof Line - static_cast<std::size_t>(Size), "  %7.1f MB/s", Rate / 1e6);
+  Size += std::snprintf(Line + Size, sizeof Line - static_cast<std::size_t>(Size), "  %.1f MB/s", Rate / 1e6);
   if (FTotal > 0 && !Final && Rate > 0) {
-    const auto Left = static_cast<long>(static_cast<double>(FTotal - FDone) / Rate);
+    const auto Left = static_cast<long>(std::ceil(static_cast<double>(FTotal - FDone) / Rate));
     Size += std::snprintf(Line + Size, sizeof Line - static_cast<std::size_t>(Size), "  %ld:%02ld left",
                           Left / 60, Left % 60);
   }

@@ -41,7 +41,11 @@ check() {
 
 # The exit status and the one-line message of the last run.
 expect_status() {
-  check "[ $RC -eq $1 ]" "$2: exit status $RC, expected $1 ($(head -c 300 err.txt))"
+  CHECKS=$((CHECKS + 1))
+  if [ "$RC" -ne "$1" ]; then
+    echo "FAIL: $2: exit status $RC, expected $1 ($(head -c 300 err.txt 2>/dev/null))" >&2
+    FAILURES=$((FAILURES + 1))
+  fi
 }
 expect_message() {
   check "[ \$(wc -l <err.txt) -eq 1 ] && grep -q -- \"^twofish: \" err.txt && grep -q -- \"$1\" err.txt" \

@@ -1,0 +1,21 @@
+# --help, --version and selftest.
+. "$(dirname "$0")/lib.sh"
+
+run --version
+expect_status 0 "--version"
+check "grep -q '1\\.00' out.txt && grep -q '1\\.0\\.0' out.txt" "--version lacks the component's or the library's version"
+
+run encrypt --help
+expect_status 0 "encrypt --help"
+check "grep -qi 'ecb' out.txt && grep -q '128' out.txt" "encrypt --help does not name the defaults"
+check "grep -q 'IV' out.txt && grep -q 'twofish mac' out.txt" "encrypt --help says nothing of the IV or of mac"
+for sub in decrypt mac encode decode selftest; do
+  run "$sub" --help
+  expect_status 0 "$sub --help"
+done
+
+run selftest
+expect_status 0 "selftest"
+check "[ \$(grep -c '^ok ' out.txt) -eq 10 ] && ! grep -q FAIL out.txt" "selftest does not report ten passed checks"
+
+finish
