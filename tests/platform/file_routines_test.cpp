@@ -113,6 +113,28 @@ TEST(FileRoutines, EndOfFileRightAfterTheReadThatReachesIt) {
   }
 }
 
+// A pipe has no size: it is at its end once a read came back short.
+TEST(FileRoutines, EndOfAPipeIsTheShortRead) {
+  int Ends[2];
+  ASSERT_EQ(::pipe(Ends), 0);
+  const Bytes Data = Pattern(4096);
+  ASSERT_EQ(::write(Ends[1], Data.data(), Data.size()), 4096);
+  ::close(Ends[1]);
+  TFile F;
+  Assign(F, "/proc/self/fd/" + std::to_string(Ends[0]));
+  ResetFile(F);
+  ::close(Ends[0]);
+  EXPECT_FALSE(IsRegularFile(F));
+  Bytes Got(4096);
+  std::int32_t N = 0;
+  BlockRead(F, Got.data(), 4096, N);
+  EXPECT_EQ(N, 4096);
+  EXPECT_FALSE(EofFile(F)) << "a full read says nothing of the end";
+  BlockRead(F, Got.data(), 4096, N);
+  EXPECT_EQ(N, 0);
+  EXPECT_TRUE(EofFile(F));
+}
+
 TEST(FileRoutines, WritesAndFallsShortOnAFullDevice) {
   TempDir Dir;
   WriteFileBytes(Dir / "out", {});
