@@ -7,7 +7,8 @@
 // EncryptStream itself, which pads it; decryption likewise strips the pad.
 // The ciphertext does not depend on how the data is cut into pieces, because
 // FChain runs on from one to the next, so both paths give the bytes of
-// EncryptFile.
+// EncryptFile. A ciphertext of the wrong length, empty or cut short, is
+// refused by the component when it meets the last piece.
 #include "Bulk.h"
 
 #include <array>
@@ -15,7 +16,6 @@
 #include <utility>
 
 #include "CountingStream.h"
-#include "Errors.h"
 #include "SpanStream.h"
 
 namespace Twofish::Cli {
@@ -24,13 +24,6 @@ namespace {
 
 constexpr std::int32_t Piece = TTwofish::PieceSize;
 using TPiece = std::array<std::uint8_t, Piece>;
-
-// The component expects a positive whole number of blocks; anything else is
-// refused before it is asked to decrypt it.
-void CheckCiphertextLength(std::int64_t Length) {
-  if (Length == 0) throw EFailure("the input is empty, so it is no ciphertext");
-  if (Length % 16 != 0) throw EFailure("the input is not a whole number of 16-byte blocks, so it is no ciphertext");
-}
 
 void WholePiece(TTwofish& Cipher, TDirection Direction, const TPiece& Data, TStream& Dest) {
   std::memcpy(Cipher.Buffer().data(), Data.data(), Piece);
@@ -57,16 +50,13 @@ void RunPieces(TTwofish& Cipher, TDirection Direction, TStream& Source, TStream&
   TPiece* Current = &First;
   TPiece* Next = &Second;
   std::int32_t Have = Source.Read(Current->data(), Piece);
-  std::int64_t Total = Have;
   while (Have == Piece) {
     const std::int32_t More = Source.Read(Next->data(), Piece);
     if (More == 0) break;
     WholePiece(Cipher, Direction, *Current, Dest);
     std::swap(Current, Next);
     Have = More;
-    Total += More;
   }
-  if (Direction == TDirection::Decrypt) CheckCiphertextLength(Total);
   LastPiece(Cipher, Direction, {Current->data(), static_cast<std::size_t>(Have)}, Dest);
 }
 
@@ -80,7 +70,6 @@ void RunBulk(TTwofish& Cipher, TDirection Direction, TFdStream& Source, TStream&
   } else if (Direction == TDirection::Encrypt) {
     Cipher.EncryptStream(Counted, Dest);
   } else {
-    CheckCiphertextLength(Source.Size());
     Cipher.DecryptStream(Counted, Dest);
   }
   Progress.Finish();

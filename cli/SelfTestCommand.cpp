@@ -119,9 +119,9 @@ int RunSelfTest() {
   }
   const std::pair<const char*, TCipherMode> Modes[] = {
       {"ECB", TCipherMode::ECB}, {"CBC", TCipherMode::CBC}, {"CFB", TCipherMode::CFB}, {"OFB", TCipherMode::OFB}};
-  for (const auto& [Name, Mode] : Modes) {
+  for (const auto& Entry : Modes) {
     ++Total;
-    if (!Report(std::string("round trip, ") + Name, [&] { return CheckRoundTrip(Mode); })) ++Failed;
+    if (!Report(std::string("round trip, ") + Entry.first, [&] { return CheckRoundTrip(Entry.second); })) ++Failed;
   }
   if (Failed == 0)
     std::printf("selftest: all %d checks passed\n", Total);

@@ -38,17 +38,29 @@ encrypt ${k[*]} . sealed|Is a directory
 encrypt --mode cbc ${k[*]} plain sealed|Twofish: IV not set
 decrypt --mode cfb ${k[*]} plain sealed|Twofish: IV not set
 encrypt --mode ofb --iv-file no-such-iv ${k[*]} plain sealed|no-such-iv
-decrypt ${k[*]} empty opened|empty
-decrypt ${k[*]} twenty opened|16-byte blocks
+decrypt ${k[*]} empty opened|Twofish: Input not valid
+decrypt ${k[*]} twenty opened|Twofish: Input not valid
 encrypt ${k[*]} plain no-such-folder/sealed|no-such-folder
 CASES
 check "[ ! -e sealed ] && [ ! -e opened ]" "a failed run left an output file"
 
-# The same failures through pipes.
+# The same failures through pipes, and a wrong key, which the pad betrays
+# when its count exceeds the last piece.
 cat twenty | tf decrypt "${k[@]}" >/dev/null 2>err.txt
 RC=$?
 expect_status 1 "decrypt of a 20-byte pipe"
-expect_message "16-byte blocks" "decrypt of a 20-byte pipe"
+expect_message "Twofish: Input not valid" "decrypt of a 20-byte pipe"
+
+cat empty | tf decrypt "${k[@]}" >/dev/null 2>err.txt
+RC=$?
+expect_status 1 "decrypt of an empty pipe"
+expect_message "Twofish: Input not valid" "decrypt of an empty pipe"
+# (With these fixed keys the wrongly decrypted pad count is above 16.)
+tf encrypt "${k[@]}" empty >sealed.ecb 2>/dev/null
+cat sealed.ecb | TOO_WRONG=other-key tf decrypt --key-env TOO_WRONG >/dev/null 2>err.txt
+RC=$?
+expect_status 1 "decrypt of one block with a wrong key"
+expect_message "Twofish: Input not valid" "decrypt of one block with a wrong key"
 
 # The IV file holds the IV's bytes.
 printf '%b' "$(echo "$IV_HEX" | sed 's/../\\x&/g')" >iv.bin
