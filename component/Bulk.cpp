@@ -101,6 +101,28 @@ void WriteFilePiece(TFile& Out, const std::uint8_t* Data, std::int32_t Count) {
   if (Written < Count) throw EFileError(WriteFailed);
 }
 
+// Reads the next ciphertext piece into Buffer. A pipe's end shows only on a
+// read that comes back short, too late for a whole final piece whose pad
+// must be stripped; so after a whole piece from one, a byte more is read into
+// the spare position 4096. Carry says that byte is there and begins the next
+// piece.
+std::int32_t ReadCipherPiece(TFile& In, bool Pipe, std::uint8_t* Buffer, bool& Carry) {
+  const std::int32_t First = Carry ? 1 : 0;
+  if (Carry) Buffer[0] = Buffer[TTwofish::PieceSize];
+  std::int32_t Count = 0;
+  Platform::BlockRead(In, Buffer + First, TTwofish::PieceSize - First, Count);
+  Count += First;
+  Carry = false;
+  if (Pipe && Count == TTwofish::PieceSize) {
+    std::int32_t Extra = 0;
+    Platform::BlockRead(In, Buffer + TTwofish::PieceSize, 1, Extra);
+    Carry = Extra == 1;
+  }
+  // A pipe that ends off the block grid, or at once.
+  if (!WellFormedLength(Count)) throw EInputError(BadLength);
+  return Count;
+}
+
 // Closes the input, then the output. Should the first close raise, the
 // output's variable still closes it on the way out.
 void CloseBoth(TFile& In, TFile& Out) {
@@ -187,13 +209,14 @@ void TTwofish::DecryptFile(const std::string& InFile, const std::string& OutFile
   OpenInput(In, InFile);
   // Malformed ciphertext is refused before the output is created, so an
   // existing output file stays as it was. A pipe's length shows only at its
-  // end, where the buffer run refuses a broken block.
-  if (Platform::IsRegularFile(In) && !WellFormedLength(Platform::FileSize(In))) throw EInputError(BadLength);
+  // end, where its last piece is refused.
+  const bool Pipe = !Platform::IsRegularFile(In);
+  if (!Pipe && !WellFormedLength(Platform::FileSize(In))) throw EInputError(BadLength);
   OpenOutput(Out, In, OutFile);
   bool AtEnd = false;
+  bool Carry = false;
   do {
-    std::int32_t Count = 0;
-    Platform::BlockRead(In, FBuffer, PieceSize, Count);
+    std::int32_t Count = ReadCipherPiece(In, Pipe, FBuffer, Carry);
     DecryptBuffer(Count);
     AtEnd = Platform::EofFile(In);
     if (AtEnd) Count = Unpad(Buffer(), Count);
