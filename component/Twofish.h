@@ -20,6 +20,7 @@ namespace Twofish {
 using Platform::EInOutError;
 using Platform::Exception;
 using Platform::TComponent;
+using Platform::TFileMode;
 using Platform::TFileStream;
 using Platform::TMemoryStream;
 using Platform::TStream;
