@@ -35,8 +35,8 @@ constexpr const char* CryptFooter =
     "encrypting. --key-hex reads it as hexadecimal digits, for a binary key.\n"
     "\n"
     "The ciphertext holds no header, IV or MAC, so a wrong key, IV or mode is\n"
-    "not detected: it only gives wrong output. Use 'twofish mac' to check\n"
-    "integrity. Output to a file appears only when the run succeeds.";
+    "not reliably detected: mostly it just gives wrong output. Use 'twofish mac'\n"
+    "to check integrity. Output to a file appears only when the run succeeds.";
 
 constexpr const char* MacFooter =
     "The MAC is the last block of the input encrypted in CBC from the IV, the\n"
@@ -91,28 +91,33 @@ std::vector<std::uint8_t> ReadIVFile(const std::string& Path) {
 }
 
 void AddInput(CLI::App& Sub, TOptions& Options) {
-  Sub.add_option("input", Options.Input, "File to read, or - for standard input (the default)");
+  Sub.add_option("INPUT", Options.Input, "File to read, or - for standard input (the default)")->type_name("FILE");
 }
 
 void AddOutput(CLI::App& Sub, TOptions& Options) {
-  Sub.add_option("output", Options.Output, "File to write, or - for standard output (the default)");
+  Sub.add_option("OUTPUT", Options.Output, "File to write, or - for standard output (the default)")->type_name("FILE");
   Sub.add_flag("-f,--force", Options.Force, "Replace an existing output file");
 }
 
 void AddKey(CLI::App& Sub, TOptions& Options, TRaw& Raw) {
   Sub.add_option("--key-size", Raw.KeyBits, "Key size in bits: 128, 192 or 256 (default 128)")
+      ->type_name("BITS")
       ->check(CLI::IsMember({128, 192, 256}));
-  auto* File = Sub.add_option("--key-file", Options.Key.File, "Read the key from the first line of FILE");
-  auto* Env = Sub.add_option("--key-env", Options.Key.Env, "Read the key from environment variable NAME");
+  auto* File = Sub.add_option("--key-file", Options.Key.File, "Read the key from the first line of FILE")
+                   ->type_name("FILE");
+  auto* Env = Sub.add_option("--key-env", Options.Key.Env, "Read the key from environment variable NAME")
+                  ->type_name("NAME");
   File->excludes(Env);
   Sub.add_flag("--key-hex", Options.Key.Hex, "The key is written as hexadecimal digits (a binary key)");
-  auto* IV = Sub.add_option("--iv", Raw.IVHex, "The IV as hexadecimal digits (16 bytes = 32 digits)");
-  auto* IVFile = Sub.add_option("--iv-file", Raw.IVFile, "Read the IV's bytes from FILE");
+  auto* IV = Sub.add_option("--iv", Raw.IVHex, "The IV as hexadecimal digits (16 bytes = 32 digits)")
+                 ->type_name("HEX");
+  auto* IVFile = Sub.add_option("--iv-file", Raw.IVFile, "Read the IV's bytes from FILE")->type_name("FILE");
   IV->excludes(IVFile);
 }
 
 void AddMode(CLI::App& Sub, TRaw& Raw) {
   Sub.add_option("-m,--mode", Raw.Mode, "Chaining mode: ecb, cbc, cfb or ofb (default ecb)")
+      ->type_name("MODE")
       ->check(CLI::IsMember({"ecb", "cbc", "cfb", "ofb"}, CLI::ignore_case));
 }
 
@@ -134,7 +139,8 @@ CLI::App* AddMac(CLI::App& App, TOptions& Options, TRaw& Raw) {
   auto* Sub = App.add_subcommand("mac", "Print the CBC-MAC of the input as 32 hexadecimal digits");
   AddInput(*Sub, Options);
   AddKey(*Sub, Options, Raw);
-  Sub->add_option("--expect", Raw.Expect, "Compare with this MAC instead of printing it; exit 1 if it differs");
+  Sub->add_option("--expect", Raw.Expect, "Compare with this MAC instead of printing it; exit 1 if it differs")
+      ->type_name("HEX");
   Sub->add_flag("-q,--quiet", Options.Quiet, "No progress line");
   Sub->footer(MacFooter);
   return Sub;
@@ -176,6 +182,9 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
   CLI::App App(About, "twofish");
   App.set_version_flag("--version", VersionText, "Print the version and exit");
   App.require_subcommand(1);
+  App.footer(
+      "'twofish SUBCOMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong usage.\n"
+      "A wrong key or IV is not detected by the format; 'twofish mac' checks integrity.");
   App.failure_message([](const CLI::App*, const CLI::Error& E) { return std::string("twofish: ") + E.what() + "\n"; });
 
   const std::pair<CLI::App*, TCommand> Subs[] = {
