@@ -40,6 +40,18 @@ void TTwofish::DecBlock() {
   FromWords(out, FBlock);
 }
 
+// The common core of CFB and OFB: FHold keeps the incoming block, FChain
+// becomes the encryption of itself (the keystream block), and FBlock the
+// incoming block XOR that keystream.
+void TTwofish::ApplyKeystream() {
+  FHold = FBlock;
+  FBlock = FChain;
+  EncBlock();
+  FChain = FBlock;
+  FBlock = FHold;
+  XorInto(FBlock, FChain);
+}
+
 void TTwofish::EncryptBlockMode() {
   switch (FCipherMode) {
     case TCipherMode::ECB:
@@ -51,21 +63,11 @@ void TTwofish::EncryptBlockMode() {
       FChain = FBlock;
       break;
     case TCipherMode::CFB:
-      FHold = FBlock;
-      FBlock = FChain;
-      EncBlock();
-      FChain = FBlock;
-      FBlock = FHold;
-      XorInto(FBlock, FChain);
+      ApplyKeystream();
       FChain = FBlock;
       break;
     case TCipherMode::OFB:
-      FHold = FBlock;
-      FBlock = FChain;
-      EncBlock();
-      FChain = FBlock;
-      FBlock = FHold;
-      XorInto(FBlock, FChain);
+      ApplyKeystream();
       break;
   }
 }
@@ -82,12 +84,7 @@ void TTwofish::DecryptBlockMode() {
       FChain = FHold;
       break;
     case TCipherMode::CFB:
-      FHold = FBlock;
-      FBlock = FChain;
-      EncBlock();
-      FChain = FBlock;
-      FBlock = FHold;
-      XorInto(FBlock, FChain);
+      ApplyKeystream();
       FChain = FHold;
       break;
     case TCipherMode::OFB:

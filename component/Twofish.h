@@ -89,6 +89,7 @@ class TTwofish : public TComponent {
   // Runs the current mode over Count bytes (a multiple of 16) in place, with
   // exactly the effect on FBlock, FHold and FChain of one step per block.
   void RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt);
+  void ApplyKeystream();
 
   // --- bulk (Bulk.cpp) ---
 
