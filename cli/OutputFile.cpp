@@ -28,6 +28,8 @@ std::string BaseOf(const std::string& Path) {
   return Slash == std::string::npos ? Path : Path.substr(Slash + 1);
 }
 
+bool SameFile(const struct stat& A, const struct stat& B) { return A.st_dev == B.st_dev && A.st_ino == B.st_ino; }
+
 mode_t DefaultMode() {
   const mode_t Mask = umask(0);
   umask(Mask);
@@ -46,6 +48,10 @@ void SyncFolder(const std::string& Folder) {
 
 TOutput::TOutput(const std::string& Path, bool Force, const TInput& Input) : FPath(Path), FForce(Force) {
   if (IsStandard(Path)) {
+    // "twofish encrypt f >>f" would read what it has just written.
+    struct stat Info {};
+    if (fstat(STDOUT_FILENO, &Info) == 0 && S_ISREG(Info.st_mode) && SameFile(Info, Input.Info()))
+      throw EFailure("input and output are the same file");
     FStream.emplace(STDOUT_FILENO, "standard output");
     return;
   }
@@ -70,8 +76,7 @@ void TOutput::CheckTarget(const TInput& Input) {
     return;
   }
   if (S_ISDIR(Info.st_mode)) ThrowSystemError("cannot write '" + FPath + "'", EISDIR);
-  if (Info.st_dev == Input.Info().st_dev && Info.st_ino == Input.Info().st_ino)
-    throw EFailure("input and output are the same file");
+  if (SameFile(Info, Input.Info())) throw EFailure("input and output are the same file");
   if (!FForce) throw EFailure("output file '" + FPath + "' exists (use --force to replace it)");
   FMode = Info.st_mode & 07777;
 }

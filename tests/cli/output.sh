@@ -37,6 +37,10 @@ for flag in "" --force; do
   run_in box/sealed encrypt $flag "${k[@]}" - box/sealed
   expect_status 1 "stdin redirected from the output file $flag"
 done
+tf encrypt "${k[@]}" box/sealed >>box/sealed 2>err.txt
+RC=$?
+expect_status 1 "standard output appending to the input"
+expect_message "same file" "standard output appending to the input"
 ln -s sealed box/link
 run encrypt --force "${k[@]}" box/sealed box/link
 expect_status 1 "output a link to the input"
