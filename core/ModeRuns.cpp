@@ -1,109 +1,65 @@
-// The chaining modes over runs of whole blocks, one block cipher call per
-// block, with the chain value kept in words between blocks.
+// The modes whose blocks are independent of one another, run through the
+// bulk implementation in force. CBC and CFB decryption need the ciphertext
+// after it is overwritten, so they work through a stack copy of a batch.
 #include "core/ModeRuns.h"
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
+
+#include "core/Paths.h"
 
 namespace Twofish::Core {
 namespace {
 
-constexpr std::uint32_t FromLittle(std::uint32_t w) {
-  if constexpr (std::endian::native == std::endian::little) {
-    return w;
-  } else {
-    return (w >> 24) | ((w >> 8) & 0xFF00) | ((w << 8) & 0xFF0000) | (w << 24);
-  }
-}
+// Blocks per batch of the copying modes: a multiple of every kernel's width.
+constexpr std::size_t Batch = 64;
 
-TQuadWord Load(const std::uint8_t* p) {
-  TQuadWord q;
-  std::memcpy(q.w, p, 16);
-  for (std::uint32_t& w : q.w) w = FromLittle(w);
-  return q;
-}
-
-void Store(std::uint8_t* p, TQuadWord q) {
-  for (std::uint32_t& w : q.w) w = FromLittle(w);
-  std::memcpy(p, q.w, 16);
-}
-
-TQuadWord Xor(const TQuadWord& a, const TQuadWord& b) {
-  return {{a.w[0] ^ b.w[0], a.w[1] ^ b.w[1], a.w[2] ^ b.w[2], a.w[3] ^ b.w[3]}};
-}
-
-TQuadWord Encrypt(const KeyView& Key, const TQuadWord& In) {
-  TQuadWord Out;
-  EncryptBlock(Key, In, Out);
-  return Out;
-}
-
-TQuadWord Decrypt(const KeyView& Key, const TQuadWord& In) {
-  TQuadWord Out;
-  DecryptBlock(Key, In, Out);
-  return Out;
+void XorInto(std::uint8_t* Dst, const std::uint8_t* Src, std::size_t Bytes) {
+  for (std::size_t i = 0; i < Bytes; ++i) Dst[i] ^= Src[i];
 }
 
 }  // namespace
 
 void EcbEncrypt(const KeyView& Key, std::uint8_t* Data, std::size_t Blocks) {
-  for (std::size_t i = 0; i < Blocks; ++i, Data += 16) Store(Data, Encrypt(Key, Load(Data)));
+  ActivePath().Encrypt(Key, Data, Data, Blocks);
 }
 
 void EcbDecrypt(const KeyView& Key, std::uint8_t* Data, std::size_t Blocks) {
-  for (std::size_t i = 0; i < Blocks; ++i, Data += 16) Store(Data, Decrypt(Key, Load(Data)));
+  ActivePath().Decrypt(Key, Data, Data, Blocks);
 }
 
-// C(i) = E(P(i) ^ C(i-1))
-void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  TQuadWord c = Load(Chain);
-  for (std::size_t i = 0; i < Blocks; ++i, Data += 16) {
-    c = Encrypt(Key, Xor(Load(Data), c));
-    Store(Data, c);
-  }
-  Store(Chain, c);
-}
-
-// P(i) = D(C(i)) ^ C(i-1)
+// P(i) = D(C(i)) ^ C(i-1): decrypt from a copy of the ciphertext straight
+// into place, then XOR in the copy shifted by one block.
 void CbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  TQuadWord c = Load(Chain);
-  for (std::size_t i = 0; i < Blocks; ++i, Data += 16) {
-    const TQuadWord in = Load(Data);
-    Store(Data, Xor(Decrypt(Key, in), c));
-    c = in;
+  const BlocksFn Decrypt = ActivePath().Decrypt;
+  alignas(64) std::uint8_t saved[Batch * 16];
+  while (Blocks > 0) {
+    const std::size_t n = std::min(Blocks, Batch);
+    std::memcpy(saved, Data, n * 16);
+    Decrypt(Key, saved, Data, n);
+    XorInto(Data, Chain, 16);
+    XorInto(Data + 16, saved, (n - 1) * 16);
+    std::memcpy(Chain, saved + (n - 1) * 16, 16);
+    Data += n * 16;
+    Blocks -= n;
   }
-  Store(Chain, c);
 }
 
-// C(i) = P(i) ^ E(C(i-1))
-void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  TQuadWord c = Load(Chain);
-  for (std::size_t i = 0; i < Blocks; ++i, Data += 16) {
-    c = Xor(Load(Data), Encrypt(Key, c));
-    Store(Data, c);
-  }
-  Store(Chain, c);
-}
-
-// P(i) = C(i) ^ E(C(i-1))
+// P(i) = C(i) ^ E(C(i-1)): the cipher inputs are the chain value and the
+// ciphertext up to the last block, which becomes the next chain value.
 void CfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  TQuadWord c = Load(Chain);
-  for (std::size_t i = 0; i < Blocks; ++i, Data += 16) {
-    const TQuadWord in = Load(Data);
-    Store(Data, Xor(in, Encrypt(Key, c)));
-    c = in;
+  const BlocksFn Encrypt = ActivePath().Encrypt;
+  alignas(64) std::uint8_t stream[Batch * 16];
+  while (Blocks > 0) {
+    const std::size_t n = std::min(Blocks, Batch);
+    std::memcpy(stream, Chain, 16);
+    std::memcpy(stream + 16, Data, (n - 1) * 16);
+    std::memcpy(Chain, Data + (n - 1) * 16, 16);
+    Encrypt(Key, stream, stream, n);
+    XorInto(Data, stream, n * 16);
+    Data += n * 16;
+    Blocks -= n;
   }
-  Store(Chain, c);
-}
-
-// O(i) = E(O(i-1)); out = in ^ O(i)
-void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  TQuadWord o = Load(Chain);
-  for (std::size_t i = 0; i < Blocks; ++i, Data += 16) {
-    o = Encrypt(Key, o);
-    Store(Data, Xor(Load(Data), o));
-  }
-  Store(Chain, o);
 }
 
 }  // namespace Twofish::Core

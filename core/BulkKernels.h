@@ -1,0 +1,29 @@
+// The bulk implementations behind Paths(): whole independent blocks, In to
+// Out, each with the signature of BlocksFn. Only Paths.cpp and the kernels
+// themselves use these names.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/BlockCipher.h"
+
+namespace Twofish::Core::Kernels {
+
+// One block at a time through EncryptBlock and DecryptBlock.
+void ReferenceEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+void ReferenceDecrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+
+// Interleaved scalar rounds; any CPU.
+void PortableEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+void PortableDecrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+
+// AVX2 gathers, 8 blocks per vector (x86 with AVX2 only).
+void Avx2Encrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+void Avx2Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+
+// AVX-512 gathers, 16 blocks per vector (x86 with AVX-512 F and BW only).
+void Avx512Encrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+void Avx512Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+
+}  // namespace Twofish::Core::Kernels

@@ -1,0 +1,84 @@
+// The modes in which each block waits for the one before: CBC and CFB
+// encryption, OFB. Their speed is the latency of one block, so the chain stays
+// in registers, and the output whitening of one block and the input whitening
+// of the next fold into one XOR on the path between them.
+#include "core/ModeRuns.h"
+#include "core/Rounds.h"
+
+namespace Twofish::Core {
+namespace {
+
+using Rounds::LoadWord;
+using Rounds::StoreWord;
+using Rounds::Words;
+
+// Word i of a block before its output whitening: the rounds leave the words
+// in the order x2 x3 x0 x1.
+[[gnu::always_inline]] inline std::uint32_t& Out(Words& x, int i) { return x[(i + 2) & 3]; }
+
+// J(i) = K(4 + i) ^ K(i): the output whitening of a block and the input
+// whitening of the next in one.
+struct Join {
+  std::uint32_t w[4];
+  explicit Join(const std::uint32_t* K) : w{K[4] ^ K[0], K[5] ^ K[1], K[6] ^ K[2], K[7] ^ K[3]} {}
+};
+
+}  // namespace
+
+// C(i) = E(P(i) ^ C(i-1)). The next rounds' input is P ^ C ^ K0..3, that is
+// P ^ J ^ (the state), and P ^ J does not wait for the chain.
+void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  const std::uint32_t* K = Key.SubKeys;
+  const Join j(K);
+  Words x[1];
+  for (int i = 0; i < 4; ++i) Out(x[0], i) = LoadWord(Chain + 4 * i) ^ K[4 + i];
+  for (; Blocks > 0; --Blocks, Data += 16) {
+    Words in;
+    for (int i = 0; i < 4; ++i) in[i] = (LoadWord(Data + 4 * i) ^ j.w[i]) ^ Out(x[0], i);
+    for (int i = 0; i < 4; ++i) x[0][i] = in[i];
+    Rounds::EncryptRounds<1>(Key, x);
+    for (int i = 0; i < 4; ++i) StoreWord(Data + 4 * i, Out(x[0], i) ^ K[4 + i]);
+  }
+  for (int i = 0; i < 4; ++i) StoreWord(Chain + 4 * i, Out(x[0], i) ^ K[4 + i]);
+}
+
+// C(i) = P(i) ^ E(C(i-1)); the next rounds' input is C ^ K0..3, that is
+// P ^ J ^ (the state).
+void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  if (Blocks == 0) return;
+  const std::uint32_t* K = Key.SubKeys;
+  const Join j(K);
+  Words x[1];
+  for (int i = 0; i < 4; ++i) x[0][i] = LoadWord(Chain + 4 * i) ^ K[i];
+  for (; Blocks > 0; --Blocks, Data += 16) {
+    Rounds::EncryptRounds<1>(Key, x);
+    Words p;
+    for (int i = 0; i < 4; ++i) p[i] = LoadWord(Data + 4 * i);
+    for (int i = 0; i < 4; ++i) StoreWord(Data + 4 * i, p[i] ^ Out(x[0], i) ^ K[4 + i]);
+    Words in;
+    for (int i = 0; i < 4; ++i) in[i] = (p[i] ^ j.w[i]) ^ Out(x[0], i);
+    for (int i = 0; i < 4; ++i) x[0][i] = in[i];
+  }
+  // The state now is the last ciphertext block, whitened as an input.
+  for (int i = 0; i < 4; ++i) StoreWord(Chain + 4 * i, x[0][i] ^ K[i]);
+}
+
+// O(i) = E(O(i-1)); out = in ^ O(i). The next rounds' input is O ^ K0..3,
+// that is J ^ (the state).
+void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  if (Blocks == 0) return;
+  const std::uint32_t* K = Key.SubKeys;
+  const Join j(K);
+  Words x[1];
+  for (int i = 0; i < 4; ++i) x[0][i] = LoadWord(Chain + 4 * i) ^ K[i];
+  for (; Blocks > 0; --Blocks, Data += 16) {
+    Rounds::EncryptRounds<1>(Key, x);
+    for (int i = 0; i < 4; ++i) StoreWord(Data + 4 * i, LoadWord(Data + 4 * i) ^ Out(x[0], i) ^ K[4 + i]);
+    Words in;
+    for (int i = 0; i < 4; ++i) in[i] = j.w[i] ^ Out(x[0], i);
+    for (int i = 0; i < 4; ++i) x[0][i] = in[i];
+  }
+  for (int i = 0; i < 4; ++i) StoreWord(Chain + 4 * i, x[0][i] ^ K[i]);
+}
+
+}  // namespace Twofish::Core

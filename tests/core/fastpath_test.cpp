@@ -1,0 +1,216 @@
+// Every bulk implementation the CPU offers, in every mode and direction,
+// against the modes built here from one block cipher call per block.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CoreKey.h"
+#include "core/ModeRuns.h"
+#include "core/Paths.h"
+
+namespace Twofish::Test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class ModeRun { EcbEnc, EcbDec, CbcEnc, CbcDec, CfbEnc, CfbDec, Ofb };
+
+constexpr ModeRun AllRuns[] = {ModeRun::EcbEnc, ModeRun::EcbDec, ModeRun::CbcEnc, ModeRun::CbcDec, ModeRun::CfbEnc, ModeRun::CfbDec, ModeRun::Ofb};
+
+const char* NameOf(ModeRun r) {
+  static const char* const Names[] = {"ECB-enc", "ECB-dec", "CBC-enc", "CBC-dec", "CFB-enc", "CFB-dec", "OFB"};
+  return Names[static_cast<int>(r)];
+}
+
+// The run under test, in place.
+void Apply(ModeRun r, const CoreKey& k, Block& Chain, std::uint8_t* Data, std::size_t Blocks) {
+  const Core::KeyView v = k.View();
+  switch (r) {
+    case ModeRun::EcbEnc: return Core::EcbEncrypt(v, Data, Blocks);
+    case ModeRun::EcbDec: return Core::EcbDecrypt(v, Data, Blocks);
+    case ModeRun::CbcEnc: return Core::CbcEncrypt(v, Chain.data(), Data, Blocks);
+    case ModeRun::CbcDec: return Core::CbcDecrypt(v, Chain.data(), Data, Blocks);
+    case ModeRun::CfbEnc: return Core::CfbEncrypt(v, Chain.data(), Data, Blocks);
+    case ModeRun::CfbDec: return Core::CfbDecrypt(v, Chain.data(), Data, Blocks);
+    case ModeRun::Ofb: return Core::OfbCrypt(v, Chain.data(), Data, Blocks);
+  }
+}
+
+Block Xor(const Block& a, const Block& b) {
+  Block r;
+  for (std::size_t i = 0; i < 16; ++i) r[i] = a[i] ^ b[i];
+  return r;
+}
+
+// One block through the mode's formula; Chain moves on as the mode says.
+Block Step(ModeRun r, const CoreKey& k, Block& Chain, const Block& In) {
+  Block out{};
+  switch (r) {
+    case ModeRun::EcbEnc: return Encrypt(k, In);
+    case ModeRun::EcbDec: return Decrypt(k, In);
+    case ModeRun::CbcEnc: Chain = Encrypt(k, Xor(In, Chain)); return Chain;
+    case ModeRun::CbcDec: out = Xor(Decrypt(k, In), Chain); Chain = In; return out;
+    case ModeRun::CfbEnc: Chain = Xor(In, Encrypt(k, Chain)); return Chain;
+    case ModeRun::CfbDec: out = Xor(In, Encrypt(k, Chain)); Chain = In; return out;
+    case ModeRun::Ofb: Chain = Encrypt(k, Chain); return Xor(In, Chain);
+  }
+  return out;
+}
+
+Bytes Expected(ModeRun r, const CoreKey& k, Block& Chain, const Bytes& In) {
+  Bytes out(In.size());
+  for (std::size_t i = 0; i < In.size(); i += 16) {
+    Block b;
+    std::memcpy(b.data(), In.data() + i, 16);
+    const Block o = Step(r, k, Chain, b);
+    std::memcpy(out.data() + i, o.data(), 16);
+  }
+  return out;
+}
+
+std::vector<std::string> PathNames() {
+  std::vector<std::string> names;
+  for (const Core::BulkPath& p : Core::Paths()) names.emplace_back(p.Name);
+  return names;
+}
+
+class FastPath : public testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override { ASSERT_TRUE(Scope.Engaged()); }
+
+  Bytes Random(std::size_t n) {
+    Bytes b(n);
+    for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
+    return b;
+  }
+  Block RandomBlock() {
+    Block b;
+    for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
+    return b;
+  }
+  CoreKey RandomKey(std::int32_t Bits) {
+    CoreKey k;
+    k.Load(Random(32), Bits);
+    return k;
+  }
+
+  // Block counts around every kernel's width (1, 2, 8, 16, 32 and the
+  // 64-block batches of the copying modes), a whole piece and one more, and
+  // random ones up to 2048.
+  std::vector<std::size_t> Counts() {
+    std::vector<std::size_t> c;
+    for (std::size_t n = 1; n <= 65; ++n) c.push_back(n);
+    c.push_back(127);
+    c.push_back(128);
+    c.push_back(129);
+    c.push_back(256);
+    c.push_back(257);
+    for (int i = 0; i < 6; ++i) c.push_back(1 + Rng() % 2048);
+    return c;
+  }
+
+  Core::ScopedPath Scope{GetParam()};
+  std::mt19937 Rng{static_cast<unsigned>(std::hash<std::string>{}(GetParam()))};
+};
+
+TEST_P(FastPath, EveryModeAndLengthGivesTheBlockByBlockBytesAndChain) {
+  for (const std::int32_t bits : {128, 192, 256}) {
+    const CoreKey k = RandomKey(bits);
+    for (const ModeRun r : AllRuns) {
+      for (const std::size_t n : Counts()) {
+        const Bytes in = Random(16 * n);
+        const Block iv = RandomBlock();
+        Block wantChain = iv;
+        const Bytes want = Expected(r, k, wantChain, in);
+        Bytes got = in;
+        Block chain = iv;
+        Apply(r, k, chain, got.data(), n);
+        ASSERT_EQ(got, want) << NameOf(r) << " " << bits << "-bit key, " << n << " blocks";
+        ASSERT_EQ(chain, wantChain) << NameOf(r) << " " << bits << "-bit key, " << n << " blocks";
+      }
+    }
+  }
+}
+
+// The chain runs on from one call to the next, whatever the division of the
+// data; an empty call changes nothing.
+TEST_P(FastPath, ChainCarriesAcrossCallsOfAnySize) {
+  const CoreKey k = RandomKey(256);
+  for (const ModeRun r : AllRuns) {
+    const std::size_t total = 700;
+    const Bytes in = Random(16 * total);
+    const Block iv = RandomBlock();
+    Block wantChain = iv;
+    const Bytes want = Expected(r, k, wantChain, in);
+    Bytes got = in;
+    Block chain = iv;
+    for (std::size_t done = 0; done < total;) {
+      const std::size_t n = std::min<std::size_t>(total - done, Rng() % 80);
+      Apply(r, k, chain, got.data() + 16 * done, n);
+      done += n;
+    }
+    EXPECT_EQ(got, want) << NameOf(r);
+    EXPECT_EQ(chain, wantChain) << NameOf(r);
+  }
+}
+
+// The kernels themselves also work from one buffer into another, which the
+// copying modes rely on, and touch nothing past the last block.
+TEST_P(FastPath, KernelsWriteExactlyTheirBlocksOutOfPlace) {
+  const CoreKey k = RandomKey(128);
+  const Core::BulkPath& path = Core::ActivePath();
+  for (const std::size_t n : Counts()) {
+    const Bytes in = Random(16 * n);
+    Block none{};
+    const Bytes wantEnc = Expected(ModeRun::EcbEnc, k, none, in);
+    const Bytes wantDec = Expected(ModeRun::EcbDec, k, none, in);
+    Bytes out(16 * n + 16, 0xA5);
+    path.Encrypt(k.View(), in.data(), out.data(), n);
+    EXPECT_TRUE(std::equal(wantEnc.begin(), wantEnc.end(), out.begin())) << n << " blocks";
+    EXPECT_EQ(out[16 * n], 0xA5);
+    path.Decrypt(k.View(), in.data(), out.data(), n);
+    EXPECT_TRUE(std::equal(wantDec.begin(), wantDec.end(), out.begin())) << n << " blocks";
+    EXPECT_EQ(out[16 * n + 15], 0xA5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOfferedPath, FastPath, testing::ValuesIn(PathNames()),
+                         [](const testing::TestParamInfo<std::string>& i) { return i.param; });
+
+TEST(Paths, OfferWhatTheCpuHasAndDefaultToTheLast) {
+  const std::vector<std::string> names = PathNames();
+  ASSERT_GE(names.size(), 2u);
+  EXPECT_EQ(names[0], "reference");
+  EXPECT_EQ(names[1], "portable");
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+#if defined(__x86_64__) || defined(__i386__)
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "avx2"), avx2 ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "avx512"), avx512 ? 1 : 0);
+#endif
+  EXPECT_EQ(Core::ActivePath().Name, names.back());
+}
+
+TEST(Paths, AnUnknownNameChangesNothingAndAScopeRestores) {
+  const std::string_view before = Core::ActivePath().Name;
+  EXPECT_FALSE(Core::UsePath("no-such-path"));
+  EXPECT_EQ(Core::ActivePath().Name, before);
+  {
+    Core::ScopedPath scope("reference");
+    EXPECT_TRUE(scope.Engaged());
+    EXPECT_EQ(Core::ActivePath().Name, "reference");
+    Core::ScopedPath none("no-such-path");
+    EXPECT_FALSE(none.Engaged());
+    EXPECT_EQ(Core::ActivePath().Name, "reference");
+  }
+  EXPECT_EQ(Core::ActivePath().Name, before);
+}
+
+}  // namespace
+}  // namespace Twofish::Test
