@@ -2,7 +2,7 @@
 //
 // Every implementation gives the same bytes; they differ in speed and in the
 // instructions they need. The fastest one this CPU offers is chosen at the
-// first use. Tests name each one in turn to check it against the others.
+// first use, once. Tests name each one in turn to check it against the others.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,8 @@ struct BulkPath {
 };
 
 // The implementations this CPU can run, the one-block-at-a-time "reference"
-// first. Fixed for the life of the process.
+// first, then "portable", "avx2" and "avx512" as the CPU has them. Fixed for
+// the life of the process.
 std::span<const BulkPath> Paths();
 
 // The implementation in force.

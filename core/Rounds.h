@@ -41,8 +41,29 @@ using Words = std::uint32_t[4];
   return (S1(s, B0(x)) ^ S0(s, B3(x)) ^ S3(s, B2(x))) ^ S2(s, B1(x));
 }
 
+// One-bit rotations. For a count of 1 compilers pick the short encoding,
+// which many Intel cores split into two micro-ops; the same rotation as 31
+// places the other way has one.
+[[gnu::always_inline]] inline std::uint32_t Rol1(std::uint32_t x) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm("rorl $31, %0" : "+r"(x));
+  return x;
+#else
+  return std::rotl(x, 1);
+#endif
+}
+
+[[gnu::always_inline]] inline std::uint32_t Ror1(std::uint32_t x) {
+#if defined(__x86_64__) || defined(__i386__)
+  asm("roll $31, %0" : "+r"(x));
+  return x;
+#else
+  return std::rotr(x, 1);
+#endif
+}
+
 // Encryption round r: F of (a, b) mixed into (c, d), for each of the N blocks.
-// The rotation of d and the subkey sums do not wait on the table loads.
+// The rotation of d and the subkey loads do not wait on the table loads.
 template <std::size_t N>
 [[gnu::always_inline]] inline void EncRound(const KeyView& k, int r, Words* x, int a, int b, int c, int d) {
   const std::uint32_t k0 = k.SubKeys[2 * r + 8];
@@ -50,8 +71,8 @@ template <std::size_t N>
   for (std::size_t n = 0; n < N; ++n) {
     const std::uint32_t t0 = G(k.SBox, x[n][a]);
     const std::uint32_t t1 = G8(k.SBox, x[n][b]);
-    x[n][d] = std::rotl(x[n][d], 1) ^ (t0 + 2 * t1 + k1);
-    x[n][c] = std::rotr(x[n][c] ^ (t0 + t1 + k0), 1);
+    x[n][d] = Rol1(x[n][d]) ^ (t0 + 2 * t1 + k1);
+    x[n][c] = Ror1(x[n][c] ^ (t0 + t1 + k0));
   }
 }
 
@@ -62,8 +83,8 @@ template <std::size_t N>
   for (std::size_t n = 0; n < N; ++n) {
     const std::uint32_t t0 = G(k.SBox, x[n][a]);
     const std::uint32_t t1 = G8(k.SBox, x[n][b]);
-    x[n][c] = std::rotl(x[n][c], 1) ^ (t0 + t1 + k0);
-    x[n][d] = std::rotr(x[n][d] ^ (t0 + 2 * t1 + k1), 1);
+    x[n][c] = Rol1(x[n][c]) ^ (t0 + t1 + k0);
+    x[n][d] = Ror1(x[n][d] ^ (t0 + 2 * t1 + k1));
   }
 }
 

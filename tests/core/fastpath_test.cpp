@@ -2,6 +2,7 @@
 // against the modes built here from one block cipher call per block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -182,7 +183,7 @@ TEST_P(FastPath, KernelsWriteExactlyTheirBlocksOutOfPlace) {
 INSTANTIATE_TEST_SUITE_P(EveryOfferedPath, FastPath, testing::ValuesIn(PathNames()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
-TEST(Paths, OfferWhatTheCpuHasAndDefaultToTheLast) {
+TEST(Paths, OfferWhatTheCpuHasAndDefaultToAFastOne) {
   const std::vector<std::string> names = PathNames();
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[0], "reference");
@@ -194,7 +195,8 @@ TEST(Paths, OfferWhatTheCpuHasAndDefaultToTheLast) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "avx2"), avx2 ? 1 : 0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "avx512"), avx512 ? 1 : 0);
 #endif
-  EXPECT_EQ(Core::ActivePath().Name, names.back());
+  // The default is timed among the fast paths; the reference never wins.
+  EXPECT_NE(std::find(names.begin() + 1, names.end(), Core::ActivePath().Name), names.end());
 }
 
 TEST(Paths, AnUnknownNameChangesNothingAndAScopeRestores) {
