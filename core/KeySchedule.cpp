@@ -2,9 +2,11 @@
 #include "core/KeySchedule.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "core/Rotate.h"
+#include "core/SBoxBuild.h"
 #include "core/Tables.h"
 #include "platform/SecureZero.h"
 
@@ -12,10 +14,6 @@ namespace Twofish::Core {
 namespace {
 
 constexpr std::uint32_t Rho = 0x01010101;
-
-// Which q each byte path of h uses at stages A, B, C and D (1 = q1). The last
-// permutation is inside MDSTable[j].
-constexpr std::uint8_t PathQ[4][4] = {{1, 1, 0, 0}, {0, 1, 1, 0}, {0, 0, 0, 1}, {1, 0, 1, 1}};
 
 constexpr const std::uint8_t* StageQ(int j, int stage) { return PathQ[j][stage] ? Q1 : Q0; }
 
@@ -52,56 +50,9 @@ std::uint32_t LoadWord(const std::uint8_t* p) {
          std::uint32_t{p[3]} << 24;
 }
 
-// A 256-byte table held as words, so a key byte is XORed in four at a time.
-struct Scratch {
-  std::uint32_t Words[64];
-  std::uint8_t* Bytes() { return reinterpret_cast<std::uint8_t*>(Words); }
-};
-
-void LoadXor(Scratch& t, const std::uint8_t* q, std::uint8_t key) {
-  std::memcpy(t.Words, q, 256);
-  const std::uint32_t k4 = key * Rho;
-  for (std::uint32_t& w : t.Words) w ^= k4;
-}
-
-// Each byte through q, then the key byte XORed in, a word at a time.
-void PermuteXor(Scratch& t, const std::uint8_t* q, std::uint8_t key) {
-  const std::uint32_t k4 = key * Rho;
-  for (std::uint32_t& w : t.Words) {
-    std::uint8_t b[4];
-    std::memcpy(b, &w, 4);
-    std::uint8_t p[4] = {q[b[0]], q[b[1]], q[b[2]], q[b[3]]};
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    w = v ^ k4;
-  }
-}
-
-// S-box j in full: the stages up to C go through the scratch table, stage D
-// and the MDS column are done per entry, written in the interleaved layout.
-template <int K>
-void BuildSBox(int j, const std::uint32_t* L, Scratch& t, std::uint32_t* SBox) {
-  if constexpr (K == 4) {
-    LoadXor(t, StageQ(j, 0), Byte(L[3], j));
-    PermuteXor(t, StageQ(j, 1), Byte(L[2], j));
-    PermuteXor(t, StageQ(j, 2), Byte(L[1], j));
-  } else if constexpr (K == 3) {
-    LoadXor(t, StageQ(j, 1), Byte(L[2], j));
-    PermuteXor(t, StageQ(j, 2), Byte(L[1], j));
-  } else {
-    LoadXor(t, StageQ(j, 2), Byte(L[1], j));
-  }
-  const std::uint8_t* qD = StageQ(j, 3);
-  const std::uint8_t l0 = Byte(L[0], j);
-  const std::uint32_t* mds = MDSTable[j];
-  const std::uint8_t* c = t.Bytes();
-  std::uint32_t* out = SBox + (j >> 1) * 512 + (j & 1);
-  for (int x = 0; x < 256; ++x) out[2 * x] = mds[qD[c[x]] ^ l0];
-}
-
 // Everything after the key words: S-box keys, subkeys, S-boxes.
 template <int K>
-void Expand(const std::uint32_t* Me, const std::uint32_t* Mo, const KeyState& Out, Scratch& t) {
+void Expand(const std::uint32_t* Me, const std::uint32_t* Mo, const KeyState& Out, SBoxFn BuildSBox) {
   for (int i = 0; i < K; ++i) Out.SBoxKeys[K - 1 - i] = RSEncode(Me[i], Mo[i]);
 
   std::uint32_t X = 0;
@@ -112,8 +63,7 @@ void Expand(const std::uint32_t* Me, const std::uint32_t* Mo, const KeyState& Ou
     Out.SubKeys[2 * i + 1] = std::rotl(A + 2 * B, 9);
   }
 
-  const std::uint32_t* L = Out.SBoxKeys.data();
-  for (int j = 0; j < 4; ++j) BuildSBox<K>(j, L, t, Out.SBox.data());
+  BuildSBox(K, Out.SBoxKeys.data(), Out.SBox.data());
 }
 
 }  // namespace
@@ -151,19 +101,18 @@ void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::
   }
 
   Out.KeyBits = 64 * k;
-  Scratch t;
+  static const SBoxFn Build = SBoxBuilders().back().Build;
   if (k == 4) {
-    Expand<4>(Me, Mo, Out, t);
+    Expand<4>(Me, Mo, Out, Build);
   } else if (k == 3) {
-    Expand<3>(Me, Mo, Out, t);
+    Expand<3>(Me, Mo, Out, Build);
   } else {
-    Expand<2>(Me, Mo, Out, t);
+    Expand<2>(Me, Mo, Out, Build);
   }
 
   Platform::SecureZero(key, sizeof key);
   Platform::SecureZero(Me, sizeof Me);
   Platform::SecureZero(Mo, sizeof Mo);
-  Platform::SecureZero(t.Words, sizeof t.Words);
 }
 
 }  // namespace Twofish::Core

@@ -9,6 +9,11 @@ namespace Twofish::Core {
 extern const std::uint8_t Q0[256];
 extern const std::uint8_t Q1[256];
 
+// Which q each byte path j of h applies at stages A, B, C and D (1 = q1),
+// and at the last stage, E, whose permutation MDSTable[j] holds inside.
+inline constexpr std::uint8_t PathQ[4][4] = {{1, 1, 0, 0}, {0, 1, 1, 0}, {0, 0, 0, 1}, {1, 0, 1, 1}};
+inline constexpr std::uint8_t FinalQ[4] = {1, 0, 1, 0};
+
 // Zero until the module starts; built once, read-only afterwards.
 extern std::uint32_t MDSTable[4][256];
 

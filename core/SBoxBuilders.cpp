@@ -1,0 +1,32 @@
+// Which S-box builders this CPU offers; asked once.
+#include <array>
+
+#include "core/SBoxBuild.h"
+
+namespace Twofish::Core {
+namespace {
+
+struct Offer {
+  std::array<SBoxBuilder, 2> Items{};
+  std::size_t Count = 0;
+};
+
+Offer Detect() {
+  Offer o;
+  o.Items[o.Count++] = {"portable", Kernels::BuildSBoxPortable};
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+    o.Items[o.Count++] = {"avx512", Kernels::BuildSBoxAvx512};
+#endif
+  return o;
+}
+
+}  // namespace
+
+std::span<const SBoxBuilder> SBoxBuilders() {
+  static const Offer o = Detect();
+  return {o.Items.data(), o.Count};
+}
+
+}  // namespace Twofish::Core
