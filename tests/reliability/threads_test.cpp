@@ -1,7 +1,7 @@
 // Threads: separate instances on separate threads at once, and the text form
 // of one instance called from several threads while its owner encrypts.
-// Every result is checked against one computed beforehand on a single
-// thread; the tsan preset runs these under the thread sanitizer.
+// Every result is checked against one computed on a single thread; the
+// tsan preset runs these under the thread sanitizer.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -78,28 +78,29 @@ TEST(ReliabilityThreads, SeparateInstancesOnSeparateThreads) {
   const std::vector<TSetup> All = Setups();
   // More than one piece, so the streams loop while the others run.
   const std::string Plain = AsText(Pattern(9000, 7));
-  std::vector<TWork> Expected;
-  for (const TSetup& S : All) Expected.push_back(RunOnce(S, Plain));
 
-  std::vector<std::atomic<int>> Wrong(All.size());
+  // The threads come first, so that whatever the library sets up on first
+  // use is met by all of them at once.
+  std::vector<std::vector<TWork>> Results(All.size());
   std::latch Start(static_cast<std::ptrdiff_t>(All.size()));
   std::vector<std::thread> Threads;
   for (std::size_t I = 0; I < All.size(); ++I) {
     Threads.emplace_back([&, I] {
       Start.arrive_and_wait();
-      for (int R = 0; R < Rounds; ++R) {
-        const TWork W = RunOnce(All[I], Plain);
-        if (W.String != Expected[I].String || W.Stream != Expected[I].Stream || W.Decrypted != Plain) ++Wrong[I];
-      }
+      for (int R = 0; R < Rounds; ++R) Results[I].push_back(RunOnce(All[I], Plain));
     });
   }
   for (auto& T : Threads) T.join();
 
   for (std::size_t I = 0; I < All.size(); ++I) {
-    EXPECT_EQ(Wrong[I].load(), 0) << "thread " << I;
-    // The single-thread results are right in themselves, not only stable.
-    EXPECT_EQ(Expected[I].Decrypted, Plain);
-    EXPECT_EQ(Expected[I].String, Expected[I].Stream) << "string and stream agree";
+    SCOPED_TRACE(testing::Message() << "thread " << I);
+    const TWork Expected = RunOnce(All[I], Plain);
+    EXPECT_EQ(Expected.Decrypted, Plain);
+    EXPECT_EQ(Expected.String, Expected.Stream) << "string and stream agree";
+    int Wrong = 0;
+    for (const TWork& W : Results[I])
+      if (W.String != Expected.String || W.Stream != Expected.Stream || W.Decrypted != Plain) ++Wrong;
+    EXPECT_EQ(Wrong, 0);
   }
 }
 
