@@ -3,12 +3,13 @@
 // The CPU says which instructions it has; it does not say how fast they are.
 // Gathers in particular cost several times more on some parts and microcode
 // levels than on others, enough to lose to scalar rounds. So the offered
-// implementations are timed once, on a few blocks, and the fastest is put in
-// force. Nothing else (no environment, no file) decides.
+// implementations are timed once, on a few pieces, and a vector one is put in
+// force only when it clearly beats the portable one. Nothing else (no
+// environment, no file) decides.
 #include "core/Paths.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 
@@ -24,7 +25,7 @@ struct Offer {
   void Add(std::string_view Name, BlocksFn Encrypt, BlocksFn Decrypt) { Items[Count++] = {Name, Encrypt, Decrypt}; }
 };
 
-// Slowest first, so the last is the default.
+// The reference first, then the portable path, then the vector ones.
 Offer Detect() {
   Offer o;
   o.Add("reference", Kernels::ReferenceEncrypt, Kernels::ReferenceDecrypt);
@@ -50,32 +51,48 @@ const BulkPath* Find(std::string_view Name) {
   return nullptr;
 }
 
-// The least time of a few runs over 64 blocks, with a key state of zeros: the
-// cost of a run does not depend on the key or the data.
-std::chrono::nanoseconds Cost(const BulkPath& p) {
-  static const std::uint32_t SubKeys[40] = {};
-  static const std::uint32_t SBox[1024] = {};
-  constexpr std::size_t Blocks = 64;
-  alignas(64) std::uint8_t data[Blocks * 16] = {};
-  const KeyView key{SubKeys, SBox};
+// A key state and data of scattered values: with zeros every lookup would hit
+// the same entry, which flatters gathers.
+struct Sample {
+  std::uint32_t SubKeys[40];
+  std::uint32_t SBox[1024];
+  alignas(64) std::uint8_t Data[4096];
+
+  Sample() {
+    std::uint32_t v = 0x9E3779B9;
+    auto next = [&v] { return v = v * 1664525 + 1013904223; };
+    for (std::uint32_t& w : SubKeys) w = next();
+    for (std::uint32_t& w : SBox) w = next();
+    for (std::uint8_t& b : Data) b = static_cast<std::uint8_t>(next() >> 24);
+  }
+};
+
+// The least time of a few runs over a 4096-byte piece; the cost does not
+// depend on the key or the data beyond that. Two untimed runs first, so that
+// vector units that power up on first use are up.
+std::chrono::nanoseconds Cost(const BulkPath& p, Sample& s) {
+  const KeyView key{s.SubKeys, s.SBox};
   auto best = std::chrono::nanoseconds::max();
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 7; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    p.Encrypt(key, data, data, Blocks);
-    best = std::min(best, std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start));
+    p.Encrypt(key, s.Data, s.Data, sizeof s.Data / 16);
+    const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    if (i >= 2) best = std::min(best, took);
   }
   return best;
 }
 
-// The fastest of the offered implementations; the reference only when it is
-// the one offered.
+// The portable path unless a vector one is clearly faster. The portable path
+// is timed first: on some parts the wide vector units slow the whole core for
+// a while after they run, which would count against it.
 const BulkPath* Fastest() {
   const std::span<const BulkPath> all = Paths();
-  const BulkPath* pick = &all.back();
-  auto least = Cost(*pick);
-  for (std::size_t i = 1; i + 1 < all.size(); ++i) {
-    const auto c = Cost(all[i]);
-    if (c < least) pick = &all[i], least = c;
+  Sample s;
+  const BulkPath* pick = &all[1];
+  auto least = Cost(*pick, s);
+  for (std::size_t i = 2; i < all.size(); ++i) {
+    const auto c = Cost(all[i], s);
+    if (c * 5 < least * 4) pick = &all[i], least = c;
   }
   return pick;
 }

@@ -25,9 +25,11 @@ using Words = std::uint32_t[4];
 [[gnu::always_inline]] inline std::uint32_t S2(const std::uint32_t* s, std::size_t b) { return s[512 + 2 * b]; }
 [[gnu::always_inline]] inline std::uint32_t S3(const std::uint32_t* s, std::size_t b) { return s[513 + 2 * b]; }
 
-[[gnu::always_inline]] inline std::size_t B0(std::uint32_t x) { return x & 0xFF; }
-[[gnu::always_inline]] inline std::size_t B1(std::uint32_t x) { return (x >> 8) & 0xFF; }
-[[gnu::always_inline]] inline std::size_t B2(std::uint32_t x) { return (x >> 16) & 0xFF; }
+// Bytes of a word as table indices. The byte casts, rather than masks, keep
+// g++ from rewriting 512 + 2b as 2(b + 256) and adding 256 on the way.
+[[gnu::always_inline]] inline std::size_t B0(std::uint32_t x) { return static_cast<std::uint8_t>(x); }
+[[gnu::always_inline]] inline std::size_t B1(std::uint32_t x) { return static_cast<std::uint8_t>(x >> 8); }
+[[gnu::always_inline]] inline std::size_t B2(std::uint32_t x) { return static_cast<std::uint8_t>(x >> 16); }
 [[gnu::always_inline]] inline std::size_t B3(std::uint32_t x) { return x >> 24; }
 
 // g, and g of the word rotated left by 8, without rotating it. The byte that
@@ -65,7 +67,7 @@ using Words = std::uint32_t[4];
 // Encryption round r: F of (a, b) mixed into (c, d), for each of the N blocks.
 // The rotation of d and the subkey loads do not wait on the table loads.
 template <std::size_t N>
-[[gnu::always_inline]] inline void EncRound(const KeyView& k, int r, Words* x, int a, int b, int c, int d) {
+[[gnu::always_inline]] inline void EncRound(KeyView k, int r, Words* x, int a, int b, int c, int d) {
   const std::uint32_t k0 = k.SubKeys[2 * r + 8];
   const std::uint32_t k1 = k.SubKeys[2 * r + 9];
   for (std::size_t n = 0; n < N; ++n) {
@@ -77,7 +79,7 @@ template <std::size_t N>
 }
 
 template <std::size_t N>
-[[gnu::always_inline]] inline void DecRound(const KeyView& k, int r, Words* x, int a, int b, int c, int d) {
+[[gnu::always_inline]] inline void DecRound(KeyView k, int r, Words* x, int a, int b, int c, int d) {
   const std::uint32_t k0 = k.SubKeys[2 * r + 8];
   const std::uint32_t k1 = k.SubKeys[2 * r + 9];
   for (std::size_t n = 0; n < N; ++n) {
@@ -88,10 +90,13 @@ template <std::size_t N>
   }
 }
 
+// The key view goes by value: the two pointers then stay in registers, where
+// through a reference every store to the data could have changed them.
+
 // Whitened words in, 16 rounds; the output whitening is the caller's, since
 // the chained modes fold it into their feedback.
 template <std::size_t N>
-[[gnu::always_inline]] inline void EncryptRounds(const KeyView& k, Words* x) {
+[[gnu::always_inline]] inline void EncryptRounds(KeyView k, Words* x) {
 #pragma GCC unroll 8
   for (int r = 0; r < 16; r += 2) {
     EncRound<N>(k, r, x, 0, 1, 2, 3);
@@ -100,7 +105,7 @@ template <std::size_t N>
 }
 
 template <std::size_t N>
-[[gnu::always_inline]] inline void DecryptRounds(const KeyView& k, Words* x) {
+[[gnu::always_inline]] inline void DecryptRounds(KeyView k, Words* x) {
 #pragma GCC unroll 8
   for (int r = 14; r >= 0; r -= 2) {
     DecRound<N>(k, r + 1, x, 2, 3, 0, 1);
@@ -127,7 +132,7 @@ constexpr std::uint32_t Swap(std::uint32_t w) {
 
 // N whole blocks from In to Out (which may be the same bytes).
 template <std::size_t N>
-[[gnu::always_inline]] inline void EncryptBlocks(const KeyView& k, const std::uint8_t* In, std::uint8_t* Out) {
+[[gnu::always_inline]] inline void EncryptBlocks(KeyView k, const std::uint8_t* In, std::uint8_t* Out) {
   const std::uint32_t* K = k.SubKeys;
   Words x[N];
   for (std::size_t n = 0; n < N; ++n)
@@ -142,7 +147,7 @@ template <std::size_t N>
 }
 
 template <std::size_t N>
-[[gnu::always_inline]] inline void DecryptBlocks(const KeyView& k, const std::uint8_t* In, std::uint8_t* Out) {
+[[gnu::always_inline]] inline void DecryptBlocks(KeyView k, const std::uint8_t* In, std::uint8_t* Out) {
   const std::uint32_t* K = k.SubKeys;
   Words x[N];
   for (std::size_t n = 0; n < N; ++n) {
