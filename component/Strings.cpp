@@ -36,8 +36,18 @@ void TTwofish::EncryptString(const std::string& InString, std::string& OutString
   const std::size_t n = InString.size();
   const std::size_t pad = BlockSize - n % BlockSize;
 
-  // Room for the pad up front, so no copy of the plaintext is left behind in
-  // a freed buffer; the blocks are then encrypted in place.
+  // Raw ciphertext is built straight in OutString, in memory it keeps from
+  // call to call, unless InString is OutString. Room for the pad comes first,
+  // so no copy of the plaintext is left behind in a freed buffer, and nothing
+  // can fail once OutString is written.
+  if (FStringMode == TStringMode::smNormal && &InString != &OutString) {
+    OutString.reserve(n + pad);
+    OutString.assign(InString);
+    OutString.append(pad, static_cast<char>(pad));
+    RunBlocks(Bytes(OutString), OutString.size(), true);
+    return;
+  }
+
   std::string work;
   work.reserve(n + pad);
   work.assign(InString);
