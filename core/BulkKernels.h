@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/BlockCipher.h"
+#include "BlockCipher.h"
 
 namespace Twofish::Core::Kernels {
 

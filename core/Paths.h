@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/BlockCipher.h"
+#include "BlockCipher.h"
 
 namespace Twofish::Core {
 
