@@ -1,0 +1,116 @@
+// Each bulk implementation the CPU offers, by name, over one 4096-byte piece
+// in the modes whose blocks are independent; the chained modes have one
+// implementation and appear in core_bench. Also the whole carriers through the
+// component in the modes other files do not time (buffer and string, every
+// mode), so that every carrier and mode has a row.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "core/KeySchedule.h"
+#include "core/ModeRuns.h"
+#include "core/Paths.h"
+#include <twofish/Twofish.h>
+
+namespace {
+
+using namespace Twofish;
+
+constexpr std::size_t Piece = 4096;
+
+struct BenchKey {
+  std::int32_t Bits = 0;
+  std::uint32_t SubKeys[40]{};
+  std::uint32_t SBoxKeys[4]{};
+  std::uint32_t SBox[1024]{};
+
+  BenchKey() {
+    const std::uint8_t material[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    Core::KeySetup(material, 16, 128, {Bits, SubKeys, SBoxKeys, SBox});
+  }
+  Core::KeyView View() const { return {SubKeys, SBox}; }
+};
+
+// 0 ECB-enc, 1 ECB-dec, 2 CBC-dec, 3 CFB-dec.
+void RunIndependent(int Which, const Core::KeyView& k, std::uint8_t* chain, std::uint8_t* data) {
+  switch (Which) {
+    case 0: return Core::EcbEncrypt(k, data, Piece / 16);
+    case 1: return Core::EcbDecrypt(k, data, Piece / 16);
+    case 2: return Core::CbcDecrypt(k, chain, data, Piece / 16);
+    default: return Core::CfbDecrypt(k, chain, data, Piece / 16);
+  }
+}
+
+void BM_Path(benchmark::State& State, std::string Path, int Which) {
+  Core::ScopedPath scope(Path);
+  const BenchKey k;
+  static std::uint8_t data[Piece];
+  std::uint8_t chain[16] = {};
+  for (auto _ : State) {
+    RunIndependent(Which, k.View(), chain, data);
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Piece));
+}
+
+[[maybe_unused]] const bool PathsRegistered = [] {
+  const char* const modes[] = {"EcbEncrypt", "EcbDecrypt", "CbcDecrypt", "CfbDecrypt"};
+  for (const Core::BulkPath& p : Core::Paths())
+    for (int m = 0; m < 4; ++m)
+      benchmark::RegisterBenchmark(("BM_Path/" + std::string(p.Name) + "/" + modes[m]).c_str(), BM_Path,
+                                   std::string(p.Name), m);
+  return true;
+}();
+
+// The buffer carrier as an application uses it: copy a piece in, run the
+// buffer operation, copy it out.
+void BM_Buffer(benchmark::State& State) {
+  TTwofish t;
+  t.SetKeySize(TKeySize::Small128);
+  t.SetCipherMode(static_cast<TCipherMode>(State.range(0)));
+  t.InitialiseString("benchmark key 16");
+  t.LoadIVString("benchmark IV 16b");
+  const bool encrypt = State.range(1) != 0;
+  static std::uint8_t in[Piece], out[Piece];
+  for (auto _ : State) {
+    std::copy_n(in, Piece, t.Buffer().data());
+    encrypt ? t.EncryptBuffer(Piece) : t.DecryptBuffer(Piece);
+    std::copy_n(t.Buffer().data(), Piece, out);
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Piece));
+}
+
+// A whole 1 MiB string in smNormal, every mode, each way.
+void BM_String(benchmark::State& State) {
+  TTwofish t;
+  t.SetKeySize(TKeySize::Small128);
+  t.SetCipherMode(static_cast<TCipherMode>(State.range(0)));
+  t.SetStringMode(TStringMode::smNormal);
+  t.InitialiseString("benchmark key 16");
+  const bool encrypt = State.range(1) != 0;
+  const std::string plain(std::size_t{1} << 20, 'x');
+  std::string cipher;
+  t.LoadIVString("benchmark IV 16b");
+  t.EncryptString(plain, cipher);
+  std::string out;
+  for (auto _ : State) {
+    t.LoadIVString("benchmark IV 16b");
+    encrypt ? t.EncryptString(plain, out) : t.DecryptString(cipher, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations()) * static_cast<std::int64_t>(plain.size()));
+}
+
+void ModesBothWays(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"mode", "encrypt"});
+  for (std::int64_t mode : {0, 1, 2, 3})
+    for (std::int64_t enc : {1, 0}) b->Args({mode, enc});
+}
+
+BENCHMARK(BM_Buffer)->Apply(ModesBothWays);
+BENCHMARK(BM_String)->Apply(ModesBothWays);
+
+}  // namespace
