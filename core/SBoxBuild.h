@@ -17,11 +17,14 @@ struct SBoxBuilder {
   SBoxFn Build;
 };
 
-// "portable" first, then "avx512" when the CPU has AVX-512 F and BW.
+// "portable" first, then "avx2" and "avx512" as the CPU has AVX2 and
+// AVX-512 F and BW.
 std::span<const SBoxBuilder> SBoxBuilders();
 
 namespace Kernels {
 void BuildSBoxPortable(int Pairs, const std::uint32_t* L, std::uint32_t* SBox);
+// x86 with AVX2 only.
+void BuildSBoxAvx2(int Pairs, const std::uint32_t* L, std::uint32_t* SBox);
 // x86 with AVX-512 F and BW only.
 void BuildSBoxAvx512(int Pairs, const std::uint32_t* L, std::uint32_t* SBox);
 }  // namespace Kernels

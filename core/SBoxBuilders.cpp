@@ -7,7 +7,7 @@ namespace Twofish::Core {
 namespace {
 
 struct Offer {
-  std::array<SBoxBuilder, 2> Items{};
+  std::array<SBoxBuilder, 3> Items{};
   std::size_t Count = 0;
 };
 
@@ -16,7 +16,9 @@ Offer Detect() {
   o.Items[o.Count++] = {"portable", Kernels::BuildSBoxPortable};
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) o.Items[o.Count++] = {"avx2", Kernels::BuildSBoxAvx2};
+  if (avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
     o.Items[o.Count++] = {"avx512", Kernels::BuildSBoxAvx512};
 #endif
   return o;

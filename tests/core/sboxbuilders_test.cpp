@@ -79,12 +79,14 @@ TEST_P(SBoxBuilders, KeyWordsBeyondTheKeySizeTakeNoPart) {
 INSTANTIATE_TEST_SUITE_P(EveryOfferedBuilder, SBoxBuilders, testing::ValuesIn(BuilderNames()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
-TEST(SBoxBuilderOffer, PortableFirstAndTheVectorOneWhereTheCpuHasIt) {
+TEST(SBoxBuilderOffer, PortableFirstAndTheVectorOnesWhereTheCpuHasThem) {
   const std::vector<std::string> names = BuilderNames();
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names[0], "portable");
 #if defined(__x86_64__) || defined(__i386__)
-  const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "avx2"), avx2 ? 1 : 0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "avx512"), avx512 ? 1 : 0);
 #endif
 }

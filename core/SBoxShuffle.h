@@ -1,0 +1,168 @@
+// The S-boxes by in-register byte shuffles, for any vector width: each
+// q-permutation computed from its four 4-bit boxes, the MDS column from 4-bit
+// multiplication tables, no table lookups in memory, and the 4 KB written in
+// whole-vector stores.
+//
+// Only the files that compile it for one instruction set include this, after
+// defining the vector operations Ops; everything here has internal linkage,
+// so no copy built with one instruction set can stand in for another.
+#pragma once
+
+#include <cstdint>
+
+#include "Tables.h"
+
+namespace Twofish::Core::Kernels {
+namespace {
+
+// q0 and q1 as the published 4-bit boxes t0..t3 of their construction.
+constexpr std::uint8_t TBox[2][4][16] = {
+    {{0x8, 0x1, 0x7, 0xD, 0x6, 0xF, 0x3, 0x2, 0x0, 0xB, 0x5, 0x9, 0xE, 0xC, 0xA, 0x4},
+     {0xE, 0xC, 0xB, 0x8, 0x1, 0x2, 0x3, 0x5, 0xF, 0x4, 0xA, 0x6, 0x7, 0x0, 0x9, 0xD},
+     {0xB, 0xA, 0x5, 0xE, 0x6, 0xD, 0x9, 0x0, 0xC, 0x8, 0xF, 0x3, 0x2, 0x4, 0x7, 0x1},
+     {0xD, 0x7, 0xF, 0x4, 0x1, 0x2, 0x6, 0xE, 0x9, 0xB, 0x3, 0x0, 0x8, 0x5, 0xC, 0xA}},
+    {{0x2, 0x8, 0xB, 0xD, 0xF, 0x7, 0x6, 0xE, 0x3, 0x1, 0x9, 0x4, 0x0, 0xA, 0xC, 0x5},
+     {0x1, 0xE, 0x2, 0xB, 0x4, 0xC, 0x3, 0x7, 0x6, 0xD, 0xA, 0x5, 0xF, 0x9, 0x0, 0x8},
+     {0x4, 0xC, 0x7, 0x5, 0x1, 0x6, 0x9, 0xA, 0x0, 0xE, 0xD, 0x8, 0x2, 0xB, 0x3, 0xF},
+     {0xB, 0x9, 0x5, 0x1, 0xC, 0x3, 0xD, 0xE, 0x6, 0x4, 0x7, 0xF, 0x2, 0x0, 0x8, 0xA}}};
+
+struct Nibbles {
+  std::uint8_t v[16];
+};
+
+// The two 4-bit maps between the boxes: a ^ (8a mod 16), and b rotated right
+// by one within 4 bits.
+constexpr Nibbles Mix() {
+  Nibbles n{};
+  for (int a = 0; a < 16; ++a) n.v[a] = static_cast<std::uint8_t>((a ^ (a << 3)) & 15);
+  return n;
+}
+
+constexpr Nibbles Ror4() {
+  Nibbles n{};
+  for (int b = 0; b < 16; ++b) n.v[b] = static_cast<std::uint8_t>(((b >> 1) | (b << 3)) & 15);
+  return n;
+}
+
+// Multiplication in the MDS field, modulo x^8+x^6+x^5+x^3+1.
+constexpr std::uint8_t GfMul(int a, int b) {
+  int r = 0;
+  for (; b != 0; b >>= 1) {
+    if (b & 1) r ^= a;
+    a <<= 1;
+    if (a & 0x100) a ^= 0x169;
+  }
+  return static_cast<std::uint8_t>(r);
+}
+
+// c times the low and the high nibble of a byte; the product of the byte is
+// their XOR.
+constexpr Nibbles MulLow(int c) {
+  Nibbles n{};
+  for (int i = 0; i < 16; ++i) n.v[i] = GfMul(c, i);
+  return n;
+}
+
+constexpr Nibbles MulHigh(int c) {
+  Nibbles n{};
+  for (int i = 0; i < 16; ++i) n.v[i] = GfMul(c, i << 4);
+  return n;
+}
+
+// Byte i of MDS column j is the byte times 1, 0x5B or 0xEF (index 0, 1, 2).
+constexpr int Column[4][4] = {{0, 1, 2, 2}, {2, 2, 1, 0}, {1, 2, 0, 2}, {1, 0, 2, 1}};
+
+constexpr Nibbles MixTable = Mix();
+constexpr Nibbles RorTable = Ror4();
+constexpr Nibbles Mul5BLow = MulLow(0x5B), Mul5BHigh = MulHigh(0x5B);
+constexpr Nibbles MulEFLow = MulLow(0xEF), MulEFHigh = MulHigh(0xEF);
+
+// The x held by byte e of a source vector of Lanes 16-byte lanes, before its
+// base is added. The in-lane unpacks that widen bytes to words and pair the
+// S-boxes move entries about; this order makes them land in x order:
+// e = 16L + 4m + 2h + c holds x = 4 Lanes m + 2 Lanes h + 2L + c.
+template <int Lanes>
+struct Order {
+  std::uint8_t x[16 * Lanes];
+};
+
+template <int Lanes>
+constexpr Order<Lanes> SourceOrder() {
+  Order<Lanes> o{};
+  for (int e = 0; e < 16 * Lanes; ++e) {
+    const int L = e >> 4, m = (e >> 2) & 3, h = (e >> 1) & 1, c = e & 1;
+    o.x[e] = static_cast<std::uint8_t>(4 * Lanes * m + 2 * Lanes * h + 2 * L + c);
+  }
+  return o;
+}
+
+template <class Ops>
+struct Shuffler {
+  using V = typename Ops::V;
+  static constexpr int Lanes = Ops::Lanes;
+
+  V low4 = Ops::Bytes(15);
+  V mix = Ops::Table(MixTable.v);
+  V ror = Ops::Table(RorTable.v);
+  V t[2][4] = {{Ops::Table(TBox[0][0]), Ops::Table(TBox[0][1]), Ops::Table(TBox[0][2]), Ops::Table(TBox[0][3])},
+               {Ops::Table(TBox[1][0]), Ops::Table(TBox[1][1]), Ops::Table(TBox[1][2]), Ops::Table(TBox[1][3])}};
+  V mulLow[2] = {Ops::Table(Mul5BLow.v), Ops::Table(MulEFLow.v)};
+  V mulHigh[2] = {Ops::Table(Mul5BHigh.v), Ops::Table(MulEFHigh.v)};
+
+  V High(V x) const { return Ops::And(Ops::Shr4(x), low4); }
+  V Low(V x) const { return Ops::And(x, low4); }
+
+  // q (0 or 1) of every byte.
+  V Q(int q, V x) const {
+    const V* b = t[q];
+    const V a0 = High(x);
+    const V b0 = Low(x);
+    const V a2 = Ops::Look(b[0], Ops::Xor(a0, b0));
+    const V b2 = Ops::Look(b[1], Ops::Xor(Ops::Look(mix, a0), Ops::Look(ror, b0)));
+    const V a4 = Ops::Look(b[2], Ops::Xor(a2, b2));
+    const V b4 = Ops::Look(b[3], Ops::Xor(Ops::Look(mix, a2), Ops::Look(ror, b2)));
+    return Ops::Or(Ops::Shl4(b4), a4);
+  }
+
+  // S-box j for the values of x in x, as four vectors of words: d[m] holds,
+  // in lane L, the entries of bytes 16L + 4m to 16L + 4m + 3.
+  void Path(int Pairs, const std::uint32_t* L, int j, V x, V (&d)[4]) const {
+    for (int s = 4 - Pairs; s < 4; ++s) x = Ops::Xor(Q(PathQ[j][s], x), Ops::Bytes(L[3 - s] >> (8 * j)));
+    const V w = Q(FinalQ[j], x);
+    const V lo = Low(w), hi = High(w);
+    const V p[3] = {w, Ops::Xor(Ops::Look(mulLow[0], lo), Ops::Look(mulHigh[0], hi)),
+                    Ops::Xor(Ops::Look(mulLow[1], lo), Ops::Look(mulHigh[1], hi))};
+    const int* col = Column[j];
+    const V b01lo = Ops::Unpack8Lo(p[col[0]], p[col[1]]);
+    const V b01hi = Ops::Unpack8Hi(p[col[0]], p[col[1]]);
+    const V b23lo = Ops::Unpack8Lo(p[col[2]], p[col[3]]);
+    const V b23hi = Ops::Unpack8Hi(p[col[2]], p[col[3]]);
+    d[0] = Ops::Unpack16Lo(b01lo, b23lo);
+    d[1] = Ops::Unpack16Hi(b01lo, b23lo);
+    d[2] = Ops::Unpack16Lo(b01hi, b23hi);
+    d[3] = Ops::Unpack16Hi(b01hi, b23hi);
+  }
+
+  // All four S-boxes, S0 with S1 and S2 with S3, whose entries of one x sit
+  // side by side in the interleaved layout.
+  void Build(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) const {
+    static constexpr Order<Lanes> order = SourceOrder<Lanes>();
+    const V x0 = Ops::Load(order.x);
+    for (int j = 0; j < 4; j += 2) {
+      std::uint32_t* out = SBox + (j >> 1) * 512;
+      for (int base = 0; base < 256; base += 16 * Lanes) {
+        const V x = Ops::AddBytes(x0, Ops::Bytes(static_cast<std::uint32_t>(base)));
+        V a[4], b[4];
+        Path(Pairs, L, j, x, a);
+        Path(Pairs, L, j + 1, x, b);
+        for (int m = 0; m < 4; ++m) {
+          Ops::Store(out + 2 * (base + 4 * Lanes * m), Ops::Unpack32Lo(a[m], b[m]));
+          Ops::Store(out + 2 * (base + 4 * Lanes * m + 2 * Lanes), Ops::Unpack32Hi(a[m], b[m]));
+        }
+      }
+    }
+  }
+};
+
+}  // namespace
+}  // namespace Twofish::Core::Kernels
