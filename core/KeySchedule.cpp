@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/Rotate.h"
-#include "core/SBoxBuild.h"
+#include "core/KeyBuild.h"
 #include "core/Tables.h"
 #include "platform/SecureZero.h"
 
@@ -50,23 +50,32 @@ std::uint32_t LoadWord(const std::uint8_t* p) {
          std::uint32_t{p[3]} << 24;
 }
 
-// Everything after the key words: S-box keys, subkeys, S-boxes.
 template <int K>
-void Expand(const std::uint32_t* Me, const std::uint32_t* Mo, const KeyState& Out, SBoxFn BuildSBox) {
-  for (int i = 0; i < K; ++i) Out.SBoxKeys[K - 1 - i] = RSEncode(Me[i], Mo[i]);
-
+void SubKeysWith(const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
   std::uint32_t X = 0;
   for (int i = 0; i < 20; ++i, X += 2 * Rho) {
     const std::uint32_t A = HWith<K>(X, Me);
     const std::uint32_t B = std::rotl(HWith<K>(X + Rho, Mo), 8);
-    Out.SubKeys[2 * i] = A + B;
-    Out.SubKeys[2 * i + 1] = std::rotl(A + 2 * B, 9);
+    SubKeys[2 * i] = A + B;
+    SubKeys[2 * i + 1] = std::rotl(A + 2 * B, 9);
   }
-
-  BuildSBox(K, Out.SBoxKeys.data(), Out.SBox.data());
 }
 
 }  // namespace
+
+namespace Kernels {
+
+void SubKeysPortable(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
+  if (Pairs == 4) {
+    SubKeysWith<4>(Me, Mo, SubKeys);
+  } else if (Pairs == 3) {
+    SubKeysWith<3>(Me, Mo, SubKeys);
+  } else {
+    SubKeysWith<2>(Me, Mo, SubKeys);
+  }
+}
+
+}  // namespace Kernels
 
 std::uint32_t RSEncode(std::uint32_t Even, std::uint32_t Odd) {
   std::uint32_t r = Odd;
@@ -101,14 +110,10 @@ void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::
   }
 
   Out.KeyBits = 64 * k;
-  static const SBoxFn Build = SBoxBuilders().back().Build;
-  if (k == 4) {
-    Expand<4>(Me, Mo, Out, Build);
-  } else if (k == 3) {
-    Expand<3>(Me, Mo, Out, Build);
-  } else {
-    Expand<2>(Me, Mo, Out, Build);
-  }
+  for (int i = 0; i < k; ++i) Out.SBoxKeys[k - 1 - i] = RSEncode(Me[i], Mo[i]);
+  static const KeyBuilder& Build = KeyBuilders().back();
+  Build.SubKeys(k, Me, Mo, Out.SubKeys.data());
+  Build.SBoxes(k, Out.SBoxKeys.data(), Out.SBox.data());
 
   Platform::SecureZero(key, sizeof key);
   Platform::SecureZero(Me, sizeof Me);

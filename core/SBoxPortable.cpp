@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/Rotate.h"
-#include "core/SBoxBuild.h"
+#include "core/KeyBuild.h"
 #include "core/Tables.h"
 #include "platform/SecureZero.h"
 
@@ -88,7 +88,7 @@ void BuildSBoxPair(int j, const std::uint32_t* L, Scratch (&t)[2], std::uint32_t
 
 }  // namespace
 
-void BuildSBoxPortable(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
+void SBoxesPortable(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
   Scratch t[2];
   if (Pairs == 4) {
     BuildSBoxPair<4>(0, L, t, SBox);

@@ -1,4 +1,4 @@
-// The shuffle-built S-boxes with AVX2, 32 values of x per vector: for CPUs
+// The subkeys and S-boxes by byte shuffles, with AVX2, 32 values of x per vector: for CPUs
 // without AVX-512, and free of the lower clock that 512-bit work brings on
 // some parts.
 //
@@ -8,7 +8,7 @@
 
 #include <immintrin.h>
 
-#include "core/SBoxBuild.h"
+#include "core/KeyBuild.h"
 
 namespace Twofish::Core::Kernels {
 namespace {
@@ -27,6 +27,7 @@ struct Avx2 {
   static V Xor(V a, V b) { return _mm256_xor_si256(a, b); }
   static V And(V a, V b) { return _mm256_and_si256(a, b); }
   static V Or(V a, V b) { return _mm256_or_si256(a, b); }
+  static V AndNot(V a, V b) { return _mm256_andnot_si256(a, b); }
   static V Shr4(V a) { return _mm256_srli_epi16(a, 4); }
   static V Shl4(V a) { return _mm256_slli_epi16(a, 4); }
   static V AddBytes(V a, V b) { return _mm256_add_epi8(a, b); }
@@ -41,13 +42,18 @@ struct Avx2 {
 }  // namespace
 }  // namespace Twofish::Core::Kernels
 
-#include "core/SBoxShuffle.h"
+#include "core/KeyShuffle.h"
 
 namespace Twofish::Core::Kernels {
 
-void BuildSBoxAvx2(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
+void SubKeysAvx2(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
   const Shuffler<Avx2> s;
-  s.Build(Pairs, L, SBox);
+  s.SubKeys(Pairs, Me, Mo, SubKeys);
+}
+
+void SBoxesAvx2(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
+  const Shuffler<Avx2> s;
+  s.SBoxes(Pairs, L, SBox);
 }
 
 }  // namespace Twofish::Core::Kernels

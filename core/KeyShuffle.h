@@ -1,7 +1,7 @@
-// The S-boxes by in-register byte shuffles, for any vector width: each
-// q-permutation computed from its four 4-bit boxes, the MDS column from 4-bit
-// multiplication tables, no table lookups in memory, and the 4 KB written in
-// whole-vector stores.
+// The subkeys and S-boxes by in-register byte shuffles, for any vector width:
+// each q-permutation computed from its four 4-bit boxes, the MDS column from
+// 4-bit multiplication tables, no table lookups in memory, and the 4 KB of
+// S-boxes written in whole-vector stores.
 //
 // Only the files that compile it for one instruction set include this, after
 // defining the vector operations Ops; everything here has internal linkage,
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "../platform/SecureZero.h"
 #include "Tables.h"
 
 namespace Twofish::Core::Kernels {
@@ -96,6 +97,34 @@ constexpr Order<Lanes> SourceOrder() {
   return o;
 }
 
+// Byte e of the subkey source vector lands, through Path, at word
+// w = 4 Lanes m + 4L + k of its four vectors stored one after another. It
+// holds 2w; from word 32 on (in vectors of 64 bytes) 2(w - 32) + 1 instead.
+template <int Lanes>
+constexpr int WordOf(int e) {
+  return 4 * Lanes * ((e >> 2) & 3) + 4 * (e >> 4) + (e & 3);
+}
+
+template <int Lanes>
+constexpr Order<Lanes> PairOrder() {
+  Order<Lanes> o{};
+  for (int e = 0; e < 16 * Lanes; ++e) {
+    const int w = WordOf<Lanes>(e);
+    o.x[e] = static_cast<std::uint8_t>(w < 32 ? 2 * w : 2 * (w - 32) + 1);
+  }
+  return o;
+}
+
+// All ones in the bytes that land at word 32 or later.
+template <int Lanes>
+constexpr Order<Lanes> SecondHalf() {
+  Order<Lanes> o{};
+  for (int e = 0; e < 16 * Lanes; ++e) o.x[e] = WordOf<Lanes>(e) >= 32 ? 0xFF : 0;
+  return o;
+}
+
+constexpr std::uint32_t Rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
 template <class Ops>
 struct Shuffler {
   using V = typename Ops::V;
@@ -126,8 +155,10 @@ struct Shuffler {
 
   // S-box j for the values of x in x, as four vectors of words: d[m] holds,
   // in lane L, the entries of bytes 16L + 4m to 16L + 4m + 3.
-  void Path(int Pairs, const std::uint32_t* L, int j, V x, V (&d)[4]) const {
-    for (int s = 4 - Pairs; s < 4; ++s) x = Ops::Xor(Q(PathQ[j][s], x), Ops::Bytes(L[3 - s] >> (8 * j)));
+  // Key(i, j) is the vector of key bytes that follows stage 3 - i of path j.
+  template <class KeyBytes>
+  void Path(int Pairs, const KeyBytes& Key, int j, V x, V (&d)[4]) const {
+    for (int s = 4 - Pairs; s < 4; ++s) x = Ops::Xor(Q(PathQ[j][s], x), Key(3 - s, j));
     const V w = Q(FinalQ[j], x);
     const V lo = Low(w), hi = High(w);
     const V p[3] = {w, Ops::Xor(Ops::Look(mulLow[0], lo), Ops::Look(mulHigh[0], hi)),
@@ -143,9 +174,62 @@ struct Shuffler {
     d[3] = Ops::Unpack16Hi(b01hi, b23hi);
   }
 
+  // Key bytes of one list L, the same in every byte of the vector.
+  static auto Splat(const std::uint32_t* L) {
+    return [L](int i, int j) { return Ops::Bytes(L[i] >> (8 * j)); };
+  }
+
+  // h of the words whose four bytes all equal the byte of x, for every byte
+  // of x, in the order of Path: the XOR of the four byte paths.
+  template <class KeyBytes>
+  void H(int Pairs, const KeyBytes& Key, V x, V (&h)[4]) const {
+    Path(Pairs, Key, 0, x, h);
+    for (int j = 1; j < 4; ++j) {
+      V d[4];
+      Path(Pairs, Key, j, x, d);
+      for (int m = 0; m < 4; ++m) h[m] = Ops::Xor(h[m], d[m]);
+    }
+  }
+
+  // A = h(2i rho, Me) and B = h((2i + 1) rho, Mo) for all 20 pairs, then the
+  // pseudo-Hadamard transform of each pair in words. A vector of 64 bytes
+  // takes the A words in its first 32 places and the B words in the others;
+  // narrower ones take them one after the other.
+  void SubKeys(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* K) const {
+    static constexpr Order<Lanes> order = PairOrder<Lanes>();
+    const V x = Ops::Load(order.x);
+    alignas(64) std::uint32_t a[32], b[32];
+    V h[4];
+    if constexpr (Lanes >= 4) {
+      static constexpr Order<Lanes> half = SecondHalf<Lanes>();
+      const V second = Ops::Load(half.x);
+      const auto both = [&](int i, int j) {
+        return Ops::Or(Ops::AndNot(second, Ops::Bytes(Me[i] >> (8 * j))), Ops::And(second, Ops::Bytes(Mo[i] >> (8 * j))));
+      };
+      alignas(64) std::uint32_t w[16 * Lanes];
+      H(Pairs, both, x, h);
+      for (int m = 0; m < 4; ++m) Ops::Store(w + 4 * Lanes * m, h[m]);
+      for (int i = 0; i < 32; ++i) a[i] = w[i], b[i] = w[32 + i];
+      Platform::SecureZero(w, sizeof w);
+    } else {
+      H(Pairs, Splat(Me), x, h);
+      for (int m = 0; m < 4; ++m) Ops::Store(a + 4 * Lanes * m, h[m]);
+      H(Pairs, Splat(Mo), Ops::AddBytes(x, Ops::Bytes(1)), h);
+      for (int m = 0; m < 4; ++m) Ops::Store(b + 4 * Lanes * m, h[m]);
+    }
+    for (int i = 0; i < 20; ++i) {
+      const std::uint32_t A = a[i];
+      const std::uint32_t B = Rotl(b[i], 8);
+      K[2 * i] = A + B;
+      K[2 * i + 1] = Rotl(A + 2 * B, 9);
+    }
+    Platform::SecureZero(a, sizeof a);
+    Platform::SecureZero(b, sizeof b);
+  }
+
   // All four S-boxes, S0 with S1 and S2 with S3, whose entries of one x sit
   // side by side in the interleaved layout.
-  void Build(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) const {
+  void SBoxes(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) const {
     static constexpr Order<Lanes> order = SourceOrder<Lanes>();
     const V x0 = Ops::Load(order.x);
     for (int j = 0; j < 4; j += 2) {
@@ -153,8 +237,8 @@ struct Shuffler {
       for (int base = 0; base < 256; base += 16 * Lanes) {
         const V x = Ops::AddBytes(x0, Ops::Bytes(static_cast<std::uint32_t>(base)));
         V a[4], b[4];
-        Path(Pairs, L, j, x, a);
-        Path(Pairs, L, j + 1, x, b);
+        Path(Pairs, Splat(L), j, x, a);
+        Path(Pairs, Splat(L), j + 1, x, b);
         for (int m = 0; m < 4; ++m) {
           Ops::Store(out + 2 * (base + 4 * Lanes * m), Ops::Unpack32Lo(a[m], b[m]));
           Ops::Store(out + 2 * (base + 4 * Lanes * m + 2 * Lanes), Ops::Unpack32Hi(a[m], b[m]));

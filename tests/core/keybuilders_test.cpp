@@ -1,7 +1,8 @@
-// Every S-box builder the CPU offers against h itself, for each key size.
+// Every key builder the CPU offers against h itself, for each key size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -9,7 +10,7 @@
 #include <vector>
 
 #include "core/KeySchedule.h"
-#include "core/SBoxBuild.h"
+#include "core/KeyBuild.h"
 
 namespace Twofish::Test {
 namespace {
@@ -18,21 +19,22 @@ std::uint32_t Entry(const std::uint32_t* SBox, int j, std::uint32_t b) { return 
 
 std::vector<std::string> BuilderNames() {
   std::vector<std::string> names;
-  for (const Core::SBoxBuilder& b : Core::SBoxBuilders()) names.emplace_back(b.Name);
+  for (const Core::KeyBuilder& b : Core::KeyBuilders()) names.emplace_back(b.Name);
   return names;
 }
 
-class SBoxBuilders : public testing::TestWithParam<std::string> {
+class KeyBuilders : public testing::TestWithParam<std::string> {
  protected:
-  Core::SBoxFn Build() const {
-    for (const Core::SBoxBuilder& b : Core::SBoxBuilders())
-      if (b.Name == GetParam()) return b.Build;
+  const Core::KeyBuilder* Builder() const {
+    for (const Core::KeyBuilder& b : Core::KeyBuilders())
+      if (b.Name == GetParam()) return &b;
     return nullptr;
   }
+  Core::SBoxFn Build() const { return Builder() != nullptr ? Builder()->SBoxes : nullptr; }
   std::mt19937 Rng{7};
 };
 
-TEST_P(SBoxBuilders, EntriesAddUpToHForEveryKeySize) {
+TEST_P(KeyBuilders, EntriesAddUpToHForEveryKeySize) {
   const Core::SBoxFn build = Build();
   ASSERT_NE(build, nullptr);
   for (const int pairs : {2, 3, 4}) {
@@ -64,7 +66,7 @@ TEST_P(SBoxBuilders, EntriesAddUpToHForEveryKeySize) {
   }
 }
 
-TEST_P(SBoxBuilders, KeyWordsBeyondTheKeySizeTakeNoPart) {
+TEST_P(KeyBuilders, KeyWordsBeyondTheKeySizeTakeNoPart) {
   const Core::SBoxFn build = Build();
   ASSERT_NE(build, nullptr);
   std::uint32_t L[4] = {0x01234567, 0x89ABCDEF, 0xDEADBEEF, 0x0BADF00D};
@@ -76,10 +78,34 @@ TEST_P(SBoxBuilders, KeyWordsBeyondTheKeySizeTakeNoPart) {
   EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOfferedBuilder, SBoxBuilders, testing::ValuesIn(BuilderNames()),
+// K(2i) = A + B and K(2i+1) = (A + 2B) <<< 9, with A = h(2i rho, Me) and
+// B = h((2i+1) rho, Mo) <<< 8, from h itself.
+TEST_P(KeyBuilders, SubKeysAreThePseudoHadamardPairsOfH) {
+  const Core::KeyBuilder* b = Builder();
+  ASSERT_NE(b, nullptr);
+  for (const int pairs : {2, 3, 4}) {
+    for (int key = 0; key < 8; ++key) {
+      std::uint32_t Me[4], Mo[4];
+      for (auto& w : Me) w = static_cast<std::uint32_t>(Rng());
+      for (auto& w : Mo) w = static_cast<std::uint32_t>(Rng());
+      std::uint32_t K[40];
+      std::memset(K, 0xEE, sizeof K);
+      b->SubKeys(pairs, Me, Mo, K);
+      const std::size_t n = static_cast<std::size_t>(pairs);
+      for (std::uint32_t i = 0; i < 20; ++i) {
+        const std::uint32_t A = Core::H(2 * i * 0x01010101u, {Me, n});
+        const std::uint32_t B = std::rotl(Core::H((2 * i + 1) * 0x01010101u, {Mo, n}), 8);
+        ASSERT_EQ(K[2 * i], A + B) << pairs << " pairs, K" << 2 * i;
+        ASSERT_EQ(K[2 * i + 1], std::rotl(A + 2 * B, 9)) << pairs << " pairs, K" << 2 * i + 1;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOfferedBuilder, KeyBuilders, testing::ValuesIn(BuilderNames()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
-TEST(SBoxBuilderOffer, PortableFirstAndTheVectorOnesWhereTheCpuHasThem) {
+TEST(KeyBuilderOffer, PortableFirstAndTheVectorOnesWhereTheCpuHasThem) {
   const std::vector<std::string> names = BuilderNames();
   ASSERT_FALSE(names.empty());
   EXPECT_EQ(names[0], "portable");

@@ -1,4 +1,4 @@
-// The shuffle-built S-boxes with AVX-512, 64 values of x per vector.
+// The subkeys and S-boxes by byte shuffles, with AVX-512, 64 values of x per vector.
 //
 // Built with -mavx512f -mavx512bw and called only when the CPU has them.
 // Everything here stays in this file (see BulkAvx2.cpp).
@@ -6,12 +6,17 @@
 
 // g++ 12 reports the deliberately undefined vectors inside its own AVX-512
 // header as uninitialised.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
-#include "core/SBoxBuild.h"
+#include "core/KeyBuild.h"
 
 namespace Twofish::Core::Kernels {
 namespace {
@@ -30,6 +35,7 @@ struct Avx512 {
   static V Xor(V a, V b) { return _mm512_xor_si512(a, b); }
   static V And(V a, V b) { return _mm512_and_si512(a, b); }
   static V Or(V a, V b) { return _mm512_or_si512(a, b); }
+  static V AndNot(V a, V b) { return _mm512_andnot_si512(a, b); }
   static V Shr4(V a) { return _mm512_srli_epi16(a, 4); }
   static V Shl4(V a) { return _mm512_slli_epi16(a, 4); }
   static V AddBytes(V a, V b) { return _mm512_add_epi8(a, b); }
@@ -44,13 +50,18 @@ struct Avx512 {
 }  // namespace
 }  // namespace Twofish::Core::Kernels
 
-#include "core/SBoxShuffle.h"
+#include "core/KeyShuffle.h"
 
 namespace Twofish::Core::Kernels {
 
-void BuildSBoxAvx512(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
+void SubKeysAvx512(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
   const Shuffler<Avx512> s;
-  s.Build(Pairs, L, SBox);
+  s.SubKeys(Pairs, Me, Mo, SubKeys);
+}
+
+void SBoxesAvx512(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
+  const Shuffler<Avx512> s;
+  s.SBoxes(Pairs, L, SBox);
 }
 
 }  // namespace Twofish::Core::Kernels
