@@ -32,9 +32,9 @@ using Words = std::uint32_t[4];
 [[gnu::always_inline]] inline std::size_t B2(std::uint32_t x) { return static_cast<std::uint8_t>(x >> 16); }
 [[gnu::always_inline]] inline std::size_t B3(std::uint32_t x) { return x >> 24; }
 
-// g, and g of the word rotated left by 8, without rotating it. The byte that
-// takes two instructions to extract (byte 2 for g, byte 1 for g8) is XORed in
-// last so its later load does not lengthen the chain.
+// g, and g of the word rotated left by 8, without rotating it. Bytes 0 and 3
+// take one instruction to extract, bytes 1 and 2 two, so the lookups of
+// bytes 0 and 3 are combined first and the later ones join them.
 [[gnu::always_inline]] inline std::uint32_t G(const std::uint32_t* s, std::uint32_t x) {
   return (S0(s, B0(x)) ^ S3(s, B3(x)) ^ S1(s, B1(x))) ^ S2(s, B2(x));
 }
@@ -90,11 +90,10 @@ template <std::size_t N>
   }
 }
 
-// The key view goes by value: the two pointers then stay in registers, where
-// through a reference every store to the data could have changed them.
-
 // Whitened words in, 16 rounds; the output whitening is the caller's, since
-// the chained modes fold it into their feedback.
+// the chained modes fold it into their feedback. The key view goes by value
+// here and above: its two pointers then stay in registers, where through a
+// reference every store to the data could have changed them.
 template <std::size_t N>
 [[gnu::always_inline]] inline void EncryptRounds(KeyView k, Words* x) {
 #pragma GCC unroll 8
