@@ -9,7 +9,7 @@
 
 #include "BlockModel.h"
 #include "FuzzInput.h"
-#include "support/Inspector.h"
+#include "support/FieldAccess.h"
 
 namespace Twofish::Fuzz {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "BlockModel.h"
 #include "FuzzInput.h"
-#include "support/Inspector.h"
+#include "support/FieldAccess.h"
 
 namespace Twofish::Fuzz {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/BulkModel.h"
-#include "support/Inspector.h"
+#include "support/FieldAccess.h"
 
 namespace Twofish {
 namespace {

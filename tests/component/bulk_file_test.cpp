@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "support/BulkModel.h"
-#include "support/Inspector.h"
+#include "support/FieldAccess.h"
 
 namespace Twofish {
 namespace {

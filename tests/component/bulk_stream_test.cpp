@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "support/BulkModel.h"
-#include "support/Inspector.h"
+#include "support/FieldAccess.h"
 
 namespace Twofish {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/Paths.h"
 #include "support/BulkModel.h"
-#include "support/Inspector.h"
+#include "support/FieldAccess.h"
 #include "support/TempDir.h"
 
 namespace Twofish {

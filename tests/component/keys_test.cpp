@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/Hex.h"
-#include "support/Inspector.h"
+#include "support/FieldAccess.h"
 
 namespace Twofish {
 namespace {

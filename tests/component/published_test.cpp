@@ -10,7 +10,7 @@
 #include "platform/FormStore.h"
 #include "platform/Palette.h"
 #include "platform/TypeInfo.h"
-#include "support/Inspector.h"
+#include "support/FieldAccess.h"
 
 namespace Twofish {
 namespace {

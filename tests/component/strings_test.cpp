@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Hex.h"
-#include "support/Inspector.h"
+#include "support/FieldAccess.h"
 
 namespace Twofish {
 namespace {
