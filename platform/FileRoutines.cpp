@@ -102,6 +102,7 @@ void Assign(TFile& F, const std::string& Name) {
   F.FHandle = -1;
   F.FPosition = 0;
   F.FReadShort = false;
+  F.FSizeSeen = -1;
   F.FName = Name;
 }
 
@@ -112,6 +113,7 @@ void ResetFile(TFile& F, TFileAccess Access) {
   }
   F.FPosition = 0;
   F.FReadShort = false;
+  F.FSizeSeen = -1;
   int Handle = -1;
   do {
     Handle = ::open(F.FName.c_str(), OpenFlags(Access) | O_CLOEXEC | O_NOCTTY);
@@ -162,9 +164,16 @@ void BlockWrite(TFile& F, const void* Buffer, std::int32_t Count, std::int32_t& 
   Result = static_cast<std::int32_t>(Put);
 }
 
+// Below the size seen at the last test, and with every read so far full, a
+// regular file cannot be at its end yet: asking the system again only near
+// the end saves a call per piece. A short read always asks, so a file that
+// shrank meanwhile still ends.
 bool EofFile(TFile& F) {
+  if (!F.FReadShort && F.FPosition < F.FSizeSeen) return false;
   const struct stat Info = StatOpen(F, "EofFile");
-  return S_ISREG(Info.st_mode) ? F.FPosition >= Info.st_size : F.FReadShort;
+  if (!S_ISREG(Info.st_mode)) return F.FReadShort;
+  F.FSizeSeen = Info.st_size;
+  return F.FPosition >= Info.st_size;
 }
 
 std::int64_t FileSize(TFile& F) {

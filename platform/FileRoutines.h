@@ -37,6 +37,7 @@ class TFile {
   int FHandle = -1;
   std::int64_t FPosition = 0;
   bool FReadShort = false;  // a read met the end: the end test for pipes and devices
+  std::int64_t FSizeSeen = -1;  // a regular file's size at the last end test
 };
 
 using THandle = int;

@@ -113,6 +113,33 @@ TEST(FileRoutines, EndOfFileRightAfterTheReadThatReachesIt) {
   }
 }
 
+// The end test follows the file as it is now, whether it grew or shrank
+// since the last test.
+TEST(FileRoutines, EndOfFileFollowsAFileThatChangesSize) {
+  TempDir Dir;
+  WriteFileBytes(Dir / "in", Pattern(8192));
+  TFile F;
+  Assign(F, Dir / "in");
+  ResetFile(F);
+  Bytes Got(4096);
+  std::int32_t N = 0;
+  EXPECT_FALSE(EofFile(F));
+  BlockRead(F, Got.data(), 4096, N);
+  ASSERT_EQ(::truncate((Dir / "in").c_str(), 4096), 0);
+  // Still a full read behind it: the end shows at the next, empty read.
+  BlockRead(F, Got.data(), 4096, N);
+  EXPECT_EQ(N, 0);
+  EXPECT_TRUE(EofFile(F));
+
+  WriteFileBytes(Dir / "in", Pattern(4096));
+  ResetFile(F);
+  BlockRead(F, Got.data(), 4096, N);
+  EXPECT_TRUE(EofFile(F));
+  WriteFileBytes(Dir / "in", Pattern(5000));
+  EXPECT_FALSE(EofFile(F)) << "the file grew after the last test";
+  Close(F);
+}
+
 // A pipe has no size: it is at its end once a read came back short.
 TEST(FileRoutines, EndOfAPipeIsTheShortRead) {
   int Ends[2];
