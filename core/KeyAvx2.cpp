@@ -3,7 +3,7 @@
 // some parts.
 //
 // Built with -mavx2 and called only when the CPU has it. Everything here
-// stays in this file (see BulkAvx2.cpp).
+// stays in this file (see GatherKernel.h).
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>

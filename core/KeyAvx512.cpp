@@ -1,7 +1,7 @@
 // The subkeys and S-boxes by byte shuffles, with AVX-512, 64 values of x per vector.
 //
 // Built with -mavx512f -mavx512bw and called only when the CPU has them.
-// Everything here stays in this file (see BulkAvx2.cpp).
+// Everything here stays in this file (see GatherKernel.h).
 #if defined(__x86_64__) || defined(__i386__)
 
 // g++ 12 reports the deliberately undefined vectors inside its own AVX-512
