@@ -3,18 +3,7 @@
 // Built with -mavx512f -mavx512bw and called only when the CPU has them.
 #if defined(__x86_64__) || defined(__i386__)
 
-// g++ 12 reports the deliberately undefined vectors inside its own AVX-512
-// header as uninitialised.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
+#include "core/Avx512Intrinsics.h"
 #include "core/BulkKernels.h"
 
 namespace Twofish::Core::Kernels {

@@ -4,18 +4,7 @@
 // Everything here stays in this file (see GatherKernel.h).
 #if defined(__x86_64__) || defined(__i386__)
 
-// g++ 12 reports the deliberately undefined vectors inside its own AVX-512
-// header as uninitialised.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
-
+#include "core/Avx512Intrinsics.h"
 #include "core/KeyBuild.h"
 
 namespace Twofish::Core::Kernels {
