@@ -21,7 +21,7 @@ struct BenchKey {
   std::uint32_t SBox[1024]{};
 
   Core::KeyState State() { return {Bits, SubKeys, SBoxKeys, SBox}; }
-  Core::KeyView View() const { return {SubKeys, SBox}; }
+  Core::KeyView View() const { return {SubKeys, SBox, SBoxKeys, Bits}; }
 };
 
 constexpr std::uint8_t Material[32] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFE, 0xDC, 0xBA,

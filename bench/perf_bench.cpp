@@ -30,7 +30,7 @@ struct BenchKey {
     const std::uint8_t material[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     Core::KeySetup(material, 16, 128, {Bits, SubKeys, SBoxKeys, SBox});
   }
-  Core::KeyView View() const { return {SubKeys, SBox}; }
+  Core::KeyView View() const { return {SubKeys, SBox, SBoxKeys, Bits}; }
 };
 
 // 0 ECB-enc, 1 ECB-dec, 2 CBC-dec, 3 CFB-dec.

@@ -26,4 +26,13 @@ void Avx2Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, 
 void Avx512Encrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
 void Avx512Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
 
+// AVX2 byte shuffles computing the S-boxes, 16 blocks at a time (x86 with
+// AVX2 only); the time taken depends on neither key nor data.
+void SlicedAvx2Encrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+void SlicedAvx2Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+
+// The same with AVX-512 (F and BW), 32 blocks at a time.
+void SlicedAvx512Encrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+void SlicedAvx512Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+
 }  // namespace Twofish::Core::Kernels

@@ -19,7 +19,7 @@ namespace Twofish::Core {
 namespace {
 
 struct Offer {
-  std::array<BulkPath, 4> Items{};
+  std::array<BulkPath, 6> Items{};
   std::size_t Count = 0;
 
   void Add(std::string_view Name, BlocksFn Encrypt, BlocksFn Decrypt) { Items[Count++] = {Name, Encrypt, Decrypt}; }
@@ -33,9 +33,11 @@ Offer Detect() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
   const bool avx2 = __builtin_cpu_supports("avx2");
+  const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   if (avx2) o.Add("avx2", Kernels::Avx2Encrypt, Kernels::Avx2Decrypt);
-  if (avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-    o.Add("avx512", Kernels::Avx512Encrypt, Kernels::Avx512Decrypt);
+  if (avx512) o.Add("avx512", Kernels::Avx512Encrypt, Kernels::Avx512Decrypt);
+  if (avx2) o.Add("avx2_sliced", Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt);
+  if (avx512) o.Add("avx512_sliced", Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt);
 #endif
   return o;
 }
@@ -56,6 +58,7 @@ const BulkPath* Find(std::string_view Name) {
 struct Sample {
   std::uint32_t SubKeys[40];
   std::uint32_t SBox[1024];
+  std::uint32_t SBoxKeys[2];
   alignas(64) std::uint8_t Data[4096];
 
   Sample() {
@@ -63,6 +66,7 @@ struct Sample {
     auto next = [&v] { return v = v * 1664525 + 1013904223; };
     for (std::uint32_t& w : SubKeys) w = next();
     for (std::uint32_t& w : SBox) w = next();
+    for (std::uint32_t& w : SBoxKeys) w = next();
     for (std::uint8_t& b : Data) b = static_cast<std::uint8_t>(next() >> 24);
   }
 };
@@ -71,7 +75,7 @@ struct Sample {
 // depend on the key or the data beyond that. Two untimed runs first, so that
 // vector units that power up on first use are up.
 std::chrono::nanoseconds Cost(const BulkPath& p, Sample& s) {
-  const KeyView key{s.SubKeys, s.SBox};
+  const KeyView key{s.SubKeys, s.SBox, s.SBoxKeys, 128};
   auto best = std::chrono::nanoseconds::max();
   for (int i = 0; i < 7; ++i) {
     const auto start = std::chrono::steady_clock::now();

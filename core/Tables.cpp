@@ -4,6 +4,8 @@
 #include <atomic>
 #include <mutex>
 
+#include "core/Field.h"
+
 namespace Twofish::Core {
 
 // The two fixed 8-bit permutations of the cipher.
@@ -48,21 +50,8 @@ std::uint32_t MDSTable[4][256];
 
 namespace {
 
-// Products in GF(2^8) modulo x^8+x^6+x^5+x^3+1 (0x169) by the two MDS
-// constants other than 1, done by multiplying with x^-1 and x^-2.
-constexpr std::uint8_t TimesInvX(std::uint8_t y) {
-  return static_cast<std::uint8_t>((y >> 1) ^ ((y & 1) ? 0xB4 : 0));
-}
-
-constexpr std::uint8_t TimesInvX2(std::uint8_t y) {
-  return static_cast<std::uint8_t>((y >> 2) ^ ((y & 2) ? 0xB4 : 0) ^ ((y & 1) ? 0x5A : 0));
-}
-
-constexpr std::uint8_t Times5B(std::uint8_t y) { return static_cast<std::uint8_t>(y ^ TimesInvX2(y)); }
-
-constexpr std::uint8_t TimesEF(std::uint8_t y) {
-  return static_cast<std::uint8_t>(y ^ TimesInvX(y) ^ TimesInvX2(y));
-}
+using Field::Times5B;
+using Field::TimesEF;
 
 constexpr std::uint32_t Word(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
   return std::uint32_t{b0} | std::uint32_t{b1} << 8 | std::uint32_t{b2} << 16 | std::uint32_t{b3} << 24;

@@ -26,7 +26,7 @@ struct CoreKey {
   void Load(const std::vector<std::uint8_t>& Material, std::int32_t KeyBits) {
     Load(Material, static_cast<std::int32_t>(Material.size()), KeyBits);
   }
-  Core::KeyView View() const { return {SubKeys, SBox}; }
+  Core::KeyView View() const { return {SubKeys, SBox, SBoxKeys, Bits}; }
   int Pairs() const { return Bits / 64; }
 
   // The fields a key load writes; SBoxKeys only as far as the key size uses.

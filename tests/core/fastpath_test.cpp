@@ -180,6 +180,24 @@ TEST_P(FastPath, KernelsWriteExactlyTheirBlocksOutOfPlace) {
   }
 }
 
+// A key view made without the S-box keys (as older callers make it) still
+// gives the cipher: the kernels that compute the S-boxes look them up then.
+TEST_P(FastPath, AKeyViewWithoutSBoxKeysStillGivesTheCipher) {
+  for (const std::int32_t bits : {128, 256}) {
+    const CoreKey k = RandomKey(bits);
+    const Core::KeyView bare{k.SubKeys, k.SBox};
+    const std::size_t n = 100;
+    const Bytes in = Random(16 * n);
+    Block none{};
+    Bytes got = in;
+    Core::ActivePath().Encrypt(bare, got.data(), got.data(), n);
+    EXPECT_EQ(got, Expected(ModeRun::EcbEnc, k, none, in)) << bits;
+    got = in;
+    Core::ActivePath().Decrypt(bare, got.data(), got.data(), n);
+    EXPECT_EQ(got, Expected(ModeRun::EcbDec, k, none, in)) << bits;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryOfferedPath, FastPath, testing::ValuesIn(PathNames()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
@@ -194,6 +212,8 @@ TEST(Paths, OfferWhatTheCpuHasAndDefaultToAFastOne) {
   const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   EXPECT_EQ(std::count(names.begin(), names.end(), "avx2"), avx2 ? 1 : 0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "avx512"), avx512 ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "avx2_sliced"), avx2 ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "avx512_sliced"), avx512 ? 1 : 0);
 #endif
   // The default is timed among the fast paths; the reference never wins.
   EXPECT_NE(std::find(names.begin() + 1, names.end(), Core::ActivePath().Name), names.end());

@@ -1,0 +1,242 @@
+// The byte-shuffle kernels for independent blocks, written once over a
+// vector ISA.
+//
+// The S-boxes are computed rather than looked up. Every byte runs through the
+// q steps of its path of h as two nibbles, each 4-bit table of a q being one
+// in-lane byte shuffle; the key bytes between the q's become constants XORed
+// in, and the MDS product folds into the tables of the last q. No address
+// depends on the key or the data, so neither does the time taken.
+//
+// A shuffle applies one table to a whole 128-bit lane, so the bytes are
+// sliced apart first: after an in-lane byte shuffle and the four-by-four word
+// transpose, vector p holds byte p (the byte taking path p) of every word
+// that goes into g. The outputs come back the same way.
+//
+// A batch is two groups of Isa::Lanes blocks, word i of a group in one
+// vector: words a and b of both groups make the four vectors that g slices.
+//
+// Included only by the file built with the ISA's flags, after it has defined
+// the ISA's operations. Everything here has internal linkage.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "BlockCipher.h"
+#include "NibbleTables.h"
+#include "platform/SecureZero.h"
+
+namespace Twofish::Core::Kernels {
+namespace {
+
+template <class Isa>
+struct Sliced {
+  using V = typename Isa::V;
+  static constexpr std::size_t Lanes = Isa::Lanes;
+  static constexpr std::size_t GroupBytes = 16 * Lanes;
+  static constexpr std::size_t BatchBlocks = 2 * Lanes;
+
+  // What the key bytes between the q's of each path turn into: [path][q]
+  // [0] XORed into a ^ b, [1] into F(a) ^ G(b) of the next q.
+  struct KeyMix {
+    Nibble::Row Mix[4][4][2];
+
+    KeyMix(const std::uint32_t* SBoxKeys, int Pairs) {
+      for (int p = 0; p < 4; ++p)
+        for (int s = 0; s < Pairs; ++s) {
+          const auto k = static_cast<std::uint8_t>(SBoxKeys[Pairs - 1 - s] >> (8 * p));
+          Mix[p][s][0] = Nibble::Splat(Nibble::MixA(k));
+          Mix[p][s][1] = Nibble::Splat(Nibble::MixB(k));
+        }
+    }
+    ~KeyMix() { Platform::SecureZero(Mix, sizeof Mix); }
+    KeyMix(const KeyMix&) = delete;
+    KeyMix& operator=(const KeyMix&) = delete;
+  };
+
+  static V Row(const Nibble::Row& r) { return Isa::Row(r.b); }
+  static V Look(const Nibble::Row& r, V i) { return Isa::Shuffle(Row(r), i); }
+
+  // From a q's first step to its second: a2 = t0[a], b2 = t1[b], then
+  // a3 = a2 ^ b2 and b3 = F(a2) ^ G(b2) = a2 ^ 8 a3 mod 16 ^ b2 >> 1. Shuffles
+  // are the scarce resource, so this b3 is shifted out rather than looked up:
+  // the 16-bit shift brings the next byte's low bit into bit 7, which the mask
+  // clears, and bits 4 to 6 of an index do not count.
+  static void Middle(const Nibble::QRows& q, V a, V b, V& a3, V& b3) {
+    const V a2 = Look(q.T0, a);
+    const V b2 = Look(q.T1, b);
+    a3 = Isa::X(a2, b2);
+    b3 = Isa::X(Isa::AndX(Isa::Shr1(b2), Row(Nibble::Low3), a2), Isa::Shl3(a3));
+  }
+
+  // Path P's q number I (0-3, as the 256-bit key counts them) and the key
+  // byte after it: a and b go from this q's first step to the next q's.
+  template <int P, int I>
+  static void Step(const Nibble::Row (&Mix)[2], V& a, V& b) {
+    const Nibble::QRows& q = Nibble::Shuffles.Q[PathQ[P][I]];
+    V a3, b3;
+    Middle(q, a, b, a3, b3);
+    a = Isa::X3(Look(q.T3, b3), Look(q.T2, a3), Row(Mix[0]));
+    b = Isa::X3(Look(q.FT3, b3), Look(q.GT2, a3), Row(Mix[1]));
+  }
+
+  // The last q of path P, times its MDS column, into the output bytes z.
+  template <int P>
+  static void Last(V a, V b, V (&z)[4]) {
+    const Nibble::QRows& q = Nibble::Shuffles.Q[FinalQ[P]];
+    const Nibble::FinalRows& f = Nibble::Shuffles.Final[FinalQ[P]];
+    V a3, b3;
+    Middle(q, a, b, a3, b3);
+    V lo[3], hi[3];
+    for (int c = 0; c < 3; ++c) lo[c] = Look(f.Lo[c], a3), hi[c] = Look(f.Hi[c], b3);
+    for (int j = 0; j < 4; ++j) {
+      const int c = Nibble::MdsKind[P][j];
+      z[j] = P == 0 ? Isa::X(lo[c], hi[c]) : Isa::X3(z[j], lo[c], hi[c]);
+    }
+  }
+
+  // Bytes x, all on path P, through h into z.
+  template <int Pairs, int P>
+  static void Path(const KeyMix& k, V x, V (&z)[4]) {
+    const V m = Row(Nibble::Low4);
+    const V lo = Isa::And(x, m);
+    const V hi = Isa::And(Isa::High4(x), m);
+    V a = Isa::X(hi, lo);
+    V b = Isa::X(Look(Nibble::Shuffles.F, hi), Look(Nibble::Shuffles.G, lo));
+    [&]<int... S>(std::integer_sequence<int, S...>) {
+      (Step<P, 4 - Pairs + S>(k.Mix[P][S], a, b), ...);
+    }(std::make_integer_sequence<int, Pairs>{});
+    Last<P>(a, b, z);
+  }
+
+  // g of words wa (two groups) and g of words wb rotated left by 8, as
+  // t[0], t[1] and t[2], t[3].
+  template <int Pairs>
+  static void G(const KeyMix& k, V wa0, V wa1, V wb0, V wb1, V (&t)[4]) {
+    const V apart = Row(Nibble::Apart);
+    const V rotated = Row(Nibble::ApartRotated);
+    V x0 = Isa::Shuffle(wa0, apart), x1 = Isa::Shuffle(wa1, apart);
+    V x2 = Isa::Shuffle(wb0, rotated), x3 = Isa::Shuffle(wb1, rotated);
+    Isa::Transpose(x0, x1, x2, x3);
+    V z[4];
+    Path<Pairs, 0>(k, x0, z);
+    Path<Pairs, 1>(k, x1, z);
+    Path<Pairs, 2>(k, x2, z);
+    Path<Pairs, 3>(k, x3, z);
+    Isa::Transpose(z[0], z[1], z[2], z[3]);
+    for (int i = 0; i < 4; ++i) t[i] = Isa::Shuffle(z[i], apart);
+  }
+
+  template <int Pairs>
+  struct State {
+    V x[2][4];
+
+    void Load(const std::uint8_t* In) {
+      for (std::size_t g = 0; g < 2; ++g) {
+        V* v = x[g];
+        for (std::size_t i = 0; i < 4; ++i) v[i] = Isa::Load(In + GroupBytes * g + GroupBytes / 4 * i);
+        Isa::Transpose(v[0], v[1], v[2], v[3]);
+      }
+    }
+
+    // Words p, q, r, s of each group go out as words 0 to 3 of its blocks.
+    void Store(std::uint8_t* Out, int p, int q, int r, int s) {
+      for (std::size_t g = 0; g < 2; ++g) {
+        V w[4] = {x[g][p], x[g][q], x[g][r], x[g][s]};
+        Isa::Transpose(w[0], w[1], w[2], w[3]);
+        for (std::size_t i = 0; i < 4; ++i) Isa::Store(Out + GroupBytes * g + GroupBytes / 4 * i, w[i]);
+      }
+    }
+
+    void Whiten(const std::uint32_t* K, int p, int q, int r, int s) {
+      const int at[4] = {p, q, r, s};
+      for (std::size_t g = 0; g < 2; ++g)
+        for (int i = 0; i < 4; ++i) x[g][at[i]] = Isa::X(x[g][at[i]], Isa::Splat(K[i]));
+    }
+
+    void EncRound(const KeyView& key, const KeyMix& k, int r, int a, int b, int c, int d) {
+      V t[4];
+      G<Pairs>(k, x[0][a], x[1][a], x[0][b], x[1][b], t);
+      const V k0 = Isa::Splat(key.SubKeys[2 * r + 8]);
+      const V k1 = Isa::Splat(key.SubKeys[2 * r + 9]);
+      for (std::size_t g = 0; g < 2; ++g) {
+        V* v = x[g];
+        const V t0 = t[g], t1 = t[2 + g];
+        v[d] = Isa::X(Isa::Rol1(v[d]), Isa::Add(Isa::Add(t0, Isa::Add(t1, t1)), k1));
+        v[c] = Isa::Ror1(Isa::X(v[c], Isa::Add(Isa::Add(t0, t1), k0)));
+      }
+    }
+
+    void DecRound(const KeyView& key, const KeyMix& k, int r, int a, int b, int c, int d) {
+      V t[4];
+      G<Pairs>(k, x[0][a], x[1][a], x[0][b], x[1][b], t);
+      const V k0 = Isa::Splat(key.SubKeys[2 * r + 8]);
+      const V k1 = Isa::Splat(key.SubKeys[2 * r + 9]);
+      for (std::size_t g = 0; g < 2; ++g) {
+        V* v = x[g];
+        const V t0 = t[g], t1 = t[2 + g];
+        v[c] = Isa::X(Isa::Rol1(v[c]), Isa::Add(Isa::Add(t0, t1), k0));
+        v[d] = Isa::Ror1(Isa::X(v[d], Isa::Add(Isa::Add(t0, Isa::Add(t1, t1)), k1)));
+      }
+    }
+  };
+
+  template <int Pairs>
+  static void Encrypt(const KeyView& key, const KeyMix& k, const std::uint8_t* In, std::uint8_t* Out) {
+    State<Pairs> s;
+    s.Load(In);
+    s.Whiten(key.SubKeys, 0, 1, 2, 3);
+    for (int r = 0; r < 16; r += 2) {
+      s.EncRound(key, k, r, 0, 1, 2, 3);
+      s.EncRound(key, k, r + 1, 2, 3, 0, 1);
+    }
+    s.Whiten(key.SubKeys + 4, 2, 3, 0, 1);
+    s.Store(Out, 2, 3, 0, 1);
+  }
+
+  template <int Pairs>
+  static void Decrypt(const KeyView& key, const KeyMix& k, const std::uint8_t* In, std::uint8_t* Out) {
+    State<Pairs> s;
+    s.Load(In);
+    s.Whiten(key.SubKeys + 4, 0, 1, 2, 3);
+    for (int r = 14; r >= 0; r -= 2) {
+      s.DecRound(key, k, r + 1, 0, 1, 2, 3);
+      s.DecRound(key, k, r, 2, 3, 0, 1);
+    }
+    s.Whiten(key.SubKeys, 2, 3, 0, 1);
+    s.Store(Out, 2, 3, 0, 1);
+  }
+
+  using BlocksFn = void (*)(const KeyView&, const std::uint8_t*, std::uint8_t*, std::size_t);
+
+  template <bool Encrypting, int Pairs>
+  static std::size_t Batches(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+    const KeyMix k(Key.SBoxKeys, Pairs);
+    std::size_t done = 0;
+    for (; Blocks - done >= BatchBlocks; done += BatchBlocks) {
+      if constexpr (Encrypting) Encrypt<Pairs>(Key, k, In + 16 * done, Out + 16 * done);
+      else Decrypt<Pairs>(Key, k, In + 16 * done, Out + 16 * done);
+    }
+    return done;
+  }
+
+  // Whole batches here, the blocks left over through Tail, as is a key view
+  // that does not say which S-box keys it was made from.
+  template <bool Encrypting>
+  static void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks, BlocksFn Tail) {
+    std::size_t done = 0;
+    if (Key.SBoxKeys != nullptr && Blocks >= BatchBlocks) {
+      switch (Key.KeyBits) {
+        case 128: done = Batches<Encrypting, 2>(Key, In, Out, Blocks); break;
+        case 192: done = Batches<Encrypting, 3>(Key, In, Out, Blocks); break;
+        case 256: done = Batches<Encrypting, 4>(Key, In, Out, Blocks); break;
+        default: break;
+      }
+    }
+    Tail(Key, In + 16 * done, Out + 16 * done, Blocks - done);
+  }
+};
+
+}  // namespace
+}  // namespace Twofish::Core::Kernels
