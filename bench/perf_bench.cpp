@@ -26,9 +26,10 @@ struct BenchKey {
   std::uint32_t SBoxKeys[4]{};
   std::uint32_t SBox[1024]{};
 
-  BenchKey() {
-    const std::uint8_t material[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    Core::KeySetup(material, 16, 128, {Bits, SubKeys, SBoxKeys, SBox});
+  explicit BenchKey(std::int32_t KeyBits = 128) {
+    std::uint8_t material[32];
+    for (std::uint8_t i = 0; i < 32; ++i) material[i] = static_cast<std::uint8_t>(i + 1);
+    Core::KeySetup(material, KeyBits / 8, KeyBits, {Bits, SubKeys, SBoxKeys, SBox});
   }
   Core::KeyView View() const { return {SubKeys, SBox, SBoxKeys, Bits}; }
 };
@@ -43,9 +44,10 @@ void RunIndependent(int Which, const Core::KeyView& k, std::uint8_t* chain, std:
   }
 }
 
-void BM_Path(benchmark::State& State, std::string Path, int Which) {
+// The cost of the kernels that compute the S-boxes grows with the key size.
+void BM_Path(benchmark::State& State, std::string Path, int Which, std::int32_t KeyBits) {
   Core::ScopedPath scope(Path);
-  const BenchKey k;
+  const BenchKey k(KeyBits);
   static std::uint8_t data[Piece];
   std::uint8_t chain[16] = {};
   for (auto _ : State) {
@@ -59,8 +61,10 @@ void BM_Path(benchmark::State& State, std::string Path, int Which) {
   const char* const modes[] = {"EcbEncrypt", "EcbDecrypt", "CbcDecrypt", "CfbDecrypt"};
   for (const Core::BulkPath& p : Core::Paths())
     for (int m = 0; m < 4; ++m)
-      benchmark::RegisterBenchmark(("BM_Path/" + std::string(p.Name) + "/" + modes[m]).c_str(), BM_Path,
-                                   std::string(p.Name), m);
+      for (const std::int32_t bits : {128, 192, 256})
+        benchmark::RegisterBenchmark(
+            ("BM_Path/" + std::string(p.Name) + "/" + modes[m] + "/" + std::to_string(bits)).c_str(), BM_Path,
+            std::string(p.Name), m, bits);
   return true;
 }();
 
