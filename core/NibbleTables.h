@@ -39,11 +39,10 @@ struct alignas(16) Row {
   std::uint8_t b[16];
 };
 
-// Both steps of one q. The first step's outputs go in as a2 ^ b2 and
-// F(a2) ^ G(b2), so T0, T1 and F of T0, G of T1 serve it; the second's go
-// on to the next q as its nibbles and their F and G.
+// Both steps of one q: t0 and t1 for the first, and for the second t2 and t3
+// with F of t3 and G of t2, which the next q's first step takes.
 struct QRows {
-  Row T0, T1, FT0, GT1;
+  Row T0, T1;
   Row T2, T3, FT3, GT2;
 };
 
@@ -82,8 +81,6 @@ constexpr Rows BuildRows() {
     QRows& q = r.Q[n];
     q.T0 = MakeRow([&](std::uint8_t i) { return t[0][i]; });
     q.T1 = MakeRow([&](std::uint8_t i) { return t[1][i]; });
-    q.FT0 = MakeRow([&](std::uint8_t i) { return F(t[0][i]); });
-    q.GT1 = MakeRow([&](std::uint8_t i) { return G(t[1][i]); });
     q.T2 = MakeRow([&](std::uint8_t i) { return t[2][i]; });
     q.T3 = MakeRow([&](std::uint8_t i) { return t[3][i]; });
     q.FT3 = MakeRow([&](std::uint8_t i) { return F(t[3][i]); });
