@@ -7,7 +7,7 @@
 // with t2, t3 in the second; the result is 16 t3[..] + t2[..]. F and G are
 // linear, so tables of F and G of a table's entries let one shuffle give
 // both a value and what the next step needs of it, and a key byte XORed in
-// after a q turns into two constants (see KeyMix).
+// after a q turns into two constants (MixA, MixB).
 #pragma once
 
 #include <cstddef>
