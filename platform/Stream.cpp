@@ -30,12 +30,16 @@ std::int32_t TMemoryStream::Read(void* Buffer, std::int32_t Count) {
   return Moved;
 }
 
+// Bytes that go beyond the end are appended rather than zeroed first and
+// then overwritten: a stream written from empty costs one copy per byte.
 std::int32_t TMemoryStream::Write(const void* Buffer, std::int32_t Count) {
   if (Count <= 0) return 0;
-  const std::int64_t End = FPosition + Count;
-  if (End > Size()) FData.resize(static_cast<std::size_t>(End));
-  std::memcpy(FData.data() + FPosition, Buffer, static_cast<std::size_t>(Count));
-  FPosition = End;
+  const auto* Bytes = static_cast<const std::uint8_t*>(Buffer);
+  if (FPosition > Size()) FData.resize(static_cast<std::size_t>(FPosition));
+  const auto Over = static_cast<std::int32_t>(std::min<std::int64_t>(Count, Size() - FPosition));
+  if (Over > 0) std::memcpy(FData.data() + FPosition, Bytes, static_cast<std::size_t>(Over));
+  FData.insert(FData.end(), Bytes + Over, Bytes + Count);
+  FPosition += Count;
   return Count;
 }
 
