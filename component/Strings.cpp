@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -37,14 +38,17 @@ void TTwofish::EncryptString(const std::string& InString, std::string& OutString
   const std::size_t pad = BlockSize - n % BlockSize;
 
   // Raw ciphertext is built straight in OutString, in memory it keeps from
-  // call to call, unless InString is OutString. Room for the pad comes first,
-  // so no copy of the plaintext is left behind in a freed buffer, and nothing
-  // can fail once OutString is written.
+  // call to call, unless InString is OutString. OutString takes its final
+  // length before the plaintext goes in, so no copy of the plaintext is left
+  // behind in a freed buffer, and nothing can fail once it is written. When
+  // the length is unchanged, as for a run of same-sized messages, that step
+  // costs nothing.
   if (FStringMode == TStringMode::smNormal && &InString != &OutString) {
-    OutString.reserve(n + pad);
-    OutString.assign(InString);
-    OutString.append(pad, static_cast<char>(pad));
-    RunBlocks(Bytes(OutString), OutString.size(), true);
+    OutString.resize(n + pad);
+    std::uint8_t* out = Bytes(OutString);
+    std::memcpy(out, InString.data(), n);
+    std::memset(out + n, static_cast<int>(pad), pad);
+    RunBlocks(out, n + pad, true);
     return;
   }
 

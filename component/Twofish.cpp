@@ -75,8 +75,15 @@ void TTwofish::LoadIVString(const std::string& IV) {
 void TTwofish::LoadIVByte(std::span<const std::uint8_t> IV, std::int32_t Len) {
   if (Len > 0 && static_cast<std::size_t>(Len) > IV.size())
     throw EKeyError("Twofish: IV length is larger than the IV array");
-  FChain.fill(0);
-  for (std::int32_t i = 0; i < Len; ++i) FChain[static_cast<std::size_t>(i) % 16] ^= IV[static_cast<std::size_t>(i)];
+  // Folded in a local block and stored whole: the next run loads the chain
+  // in words, and a load that spans byte stores must wait for them to retire.
+  TBlock chain{};
+  const std::size_t n = Len > 0 ? static_cast<std::size_t>(Len) : 0;
+  std::size_t i = 0;
+  for (; n - i >= chain.size(); i += chain.size())
+    for (std::size_t j = 0; j < chain.size(); ++j) chain[j] ^= IV[i + j];
+  for (std::size_t j = 0; i + j < n; ++j) chain[j] ^= IV[i + j];
+  FChain = chain;
   FIVSet = true;
 }
 

@@ -1,7 +1,9 @@
 // The modes in which each block waits for the one before: CBC and CFB
 // encryption, OFB. Their speed is the latency of one block, so the chain stays
 // in registers, and the output whitening of one block and the input whitening
-// of the next fold into one XOR on the path between them.
+// of the next fold into one XOR on the path between them. Each run works on
+// its own copy of the key view, which the stores to Data cannot change, so
+// its pointers are not read again for every block.
 #include "core/ModeRuns.h"
 #include "core/Rounds.h"
 
@@ -28,7 +30,8 @@ struct Join {
 // C(i) = E(P(i) ^ C(i-1)). The next rounds' input is P ^ C ^ K0..3, that is
 // P ^ J ^ (the state), and P ^ J does not wait for the chain.
 void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  const std::uint32_t* K = Key.SubKeys;
+  const KeyView key = Key;
+  const std::uint32_t* K = key.SubKeys;
   const Join j(K);
   Words x[1];
   for (int i = 0; i < 4; ++i) Out(x[0], i) = LoadWord(Chain + 4 * i) ^ K[4 + i];
@@ -36,7 +39,7 @@ void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
     Words in;
     for (int i = 0; i < 4; ++i) in[i] = (LoadWord(Data + 4 * i) ^ j.w[i]) ^ Out(x[0], i);
     for (int i = 0; i < 4; ++i) x[0][i] = in[i];
-    Rounds::EncryptRounds<1>(Key, x);
+    Rounds::EncryptRounds<1>(key, x);
     for (int i = 0; i < 4; ++i) StoreWord(Data + 4 * i, Out(x[0], i) ^ K[4 + i]);
   }
   for (int i = 0; i < 4; ++i) StoreWord(Chain + 4 * i, Out(x[0], i) ^ K[4 + i]);
@@ -46,12 +49,13 @@ void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
 // P ^ J ^ (the state).
 void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   if (Blocks == 0) return;
-  const std::uint32_t* K = Key.SubKeys;
+  const KeyView key = Key;
+  const std::uint32_t* K = key.SubKeys;
   const Join j(K);
   Words x[1];
   for (int i = 0; i < 4; ++i) x[0][i] = LoadWord(Chain + 4 * i) ^ K[i];
   for (; Blocks > 0; --Blocks, Data += 16) {
-    Rounds::EncryptRounds<1>(Key, x);
+    Rounds::EncryptRounds<1>(key, x);
     Words p;
     for (int i = 0; i < 4; ++i) p[i] = LoadWord(Data + 4 * i);
     for (int i = 0; i < 4; ++i) StoreWord(Data + 4 * i, p[i] ^ Out(x[0], i) ^ K[4 + i]);
@@ -67,12 +71,13 @@ void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
 // that is J ^ (the state).
 void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   if (Blocks == 0) return;
-  const std::uint32_t* K = Key.SubKeys;
+  const KeyView key = Key;
+  const std::uint32_t* K = key.SubKeys;
   const Join j(K);
   Words x[1];
   for (int i = 0; i < 4; ++i) x[0][i] = LoadWord(Chain + 4 * i) ^ K[i];
   for (; Blocks > 0; --Blocks, Data += 16) {
-    Rounds::EncryptRounds<1>(Key, x);
+    Rounds::EncryptRounds<1>(key, x);
     for (int i = 0; i < 4; ++i) StoreWord(Data + 4 * i, LoadWord(Data + 4 * i) ^ Out(x[0], i) ^ K[4 + i]);
     Words in;
     for (int i = 0; i < 4; ++i) in[i] = j.w[i] ^ Out(x[0], i);

@@ -64,8 +64,20 @@ using Words = std::uint32_t[4];
 #endif
 }
 
+// A value the compiler must take as it is: it cannot reassociate the sum
+// that produced it with the one that uses it.
+[[gnu::always_inline]] inline std::uint32_t Fixed(std::uint32_t x) {
+#if defined(__GNUC__)
+  asm("" : "+r"(x));
+#endif
+  return x;
+}
+
 // Encryption round r: F of (a, b) mixed into (c, d), for each of the N blocks.
 // The rotation of d and the subkey loads do not wait on the table loads.
+// A lone block waits on every round, and t1, whose loads come second, is
+// its last input: with the subkeys added to t0 first, one add is left after
+// t1 on each path instead of two on the path to c.
 template <std::size_t N>
 [[gnu::always_inline]] inline void EncRound(KeyView k, int r, Words* x, int a, int b, int c, int d) {
   const std::uint32_t k0 = k.SubKeys[2 * r + 8];
@@ -73,8 +85,13 @@ template <std::size_t N>
   for (std::size_t n = 0; n < N; ++n) {
     const std::uint32_t t0 = G(k.SBox, x[n][a]);
     const std::uint32_t t1 = G8(k.SBox, x[n][b]);
-    x[n][d] = Rol1(x[n][d]) ^ (t0 + 2 * t1 + k1);
-    x[n][c] = Ror1(x[n][c] ^ (t0 + t1 + k0));
+    if constexpr (N == 1) {
+      x[n][d] = Rol1(x[n][d]) ^ (Fixed(t0 + k1) + 2 * t1);
+      x[n][c] = Ror1(x[n][c] ^ (Fixed(t0 + k0) + t1));
+    } else {
+      x[n][d] = Rol1(x[n][d]) ^ (t0 + 2 * t1 + k1);
+      x[n][c] = Ror1(x[n][c] ^ (t0 + t1 + k0));
+    }
   }
 }
 
