@@ -75,10 +75,16 @@ void TTwofish::LoadIVString(const std::string& IV) {
 void TTwofish::LoadIVByte(std::span<const std::uint8_t> IV, std::int32_t Len) {
   if (Len > 0 && static_cast<std::size_t>(Len) > IV.size())
     throw EKeyError("Twofish: IV length is larger than the IV array");
-  // Folded in a local block and stored whole: the next run loads the chain
-  // in words, and a load that spans byte stores must wait for them to retire.
-  TBlock chain{};
+  // The usual IV, one whole block, is stored as it is. Others are folded in
+  // a local block and stored whole: the next run loads the chain in words,
+  // and a load that spans byte stores must wait for them to retire.
   const std::size_t n = Len > 0 ? static_cast<std::size_t>(Len) : 0;
+  if (n == FChain.size()) {
+    std::memcpy(FChain.data(), IV.data(), n);
+    FIVSet = true;
+    return;
+  }
+  TBlock chain{};
   std::size_t i = 0;
   for (; n - i >= chain.size(); i += chain.size())
     for (std::size_t j = 0; j < chain.size(); ++j) chain[j] ^= IV[i + j];

@@ -18,6 +18,13 @@ using Rounds::Words;
 // in the order x2 x3 x0 x1.
 [[gnu::always_inline]] inline std::uint32_t& Out(Words& x, int i) { return x[(i + 2) & 3]; }
 
+// Word i of the chain, read into a register by itself: read as one vector,
+// the words would reach the rounds through shuffles and a trip through the
+// stack, on the path that every run starts with.
+[[gnu::always_inline]] inline std::uint32_t ChainWord(const std::uint8_t* Chain, int i) {
+  return Rounds::Fixed(LoadWord(Chain + 4 * i));
+}
+
 // J(i) = K(4 + i) ^ K(i): the output whitening of a block and the input
 // whitening of the next in one.
 struct Join {
@@ -30,11 +37,12 @@ struct Join {
 // C(i) = E(P(i) ^ C(i-1)). The next rounds' input is P ^ C ^ K0..3, that is
 // P ^ J ^ (the state), and P ^ J does not wait for the chain.
 void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  if (Blocks == 0) return;
   const KeyView key = Key;
   const std::uint32_t* K = key.SubKeys;
   const Join j(K);
   Words x[1];
-  for (int i = 0; i < 4; ++i) Out(x[0], i) = LoadWord(Chain + 4 * i) ^ K[4 + i];
+  for (int i = 0; i < 4; ++i) Out(x[0], i) = ChainWord(Chain, i) ^ K[4 + i];
   for (; Blocks > 0; --Blocks, Data += 16) {
     Words in;
     for (int i = 0; i < 4; ++i) in[i] = (LoadWord(Data + 4 * i) ^ j.w[i]) ^ Out(x[0], i);
@@ -53,7 +61,7 @@ void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
   const std::uint32_t* K = key.SubKeys;
   const Join j(K);
   Words x[1];
-  for (int i = 0; i < 4; ++i) x[0][i] = LoadWord(Chain + 4 * i) ^ K[i];
+  for (int i = 0; i < 4; ++i) x[0][i] = ChainWord(Chain, i) ^ K[i];
   for (; Blocks > 0; --Blocks, Data += 16) {
     Rounds::EncryptRounds<1>(key, x);
     Words p;
@@ -75,7 +83,7 @@ void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, st
   const std::uint32_t* K = key.SubKeys;
   const Join j(K);
   Words x[1];
-  for (int i = 0; i < 4; ++i) x[0][i] = LoadWord(Chain + 4 * i) ^ K[i];
+  for (int i = 0; i < 4; ++i) x[0][i] = ChainWord(Chain, i) ^ K[i];
   for (; Blocks > 0; --Blocks, Data += 16) {
     Rounds::EncryptRounds<1>(key, x);
     for (int i = 0; i < 4; ++i) StoreWord(Data + 4 * i, LoadWord(Data + 4 * i) ^ Out(x[0], i) ^ K[4 + i]);
