@@ -64,8 +64,9 @@ using Words = std::uint32_t[4];
 #endif
 }
 
-// A value the compiler must take as it is: it cannot reassociate the sum
-// that produced it with the one that uses it.
+// A value the compiler must take as it is, in a register: it can neither
+// reassociate the sum that produced it with the one that uses it, nor merge
+// the load that produced it with its neighbours into one vector load.
 [[gnu::always_inline]] inline std::uint32_t Fixed(std::uint32_t x) {
 #if defined(__GNUC__)
   asm("" : "+r"(x));
