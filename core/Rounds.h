@@ -25,12 +25,25 @@ using Words = std::uint32_t[4];
 [[gnu::always_inline]] inline std::uint32_t S2(const std::uint32_t* s, std::size_t b) { return s[512 + 2 * b]; }
 [[gnu::always_inline]] inline std::uint32_t S3(const std::uint32_t* s, std::size_t b) { return s[513 + 2 * b]; }
 
+// A byte as the index it is. Clang would fold the scale of the address into
+// the extraction (shift, then mask with 0x7F8, or a byte move and an add),
+// two dependent steps where a byte move, which costs no time, and a scaled
+// address take one; an opaque index keeps the scale in the address. G++
+// does not fold it and schedules the rounds worse around an opaque index,
+// so it does without.
+[[gnu::always_inline]] inline std::size_t Index(std::size_t b) {
+#if defined(__clang__)
+  asm("" : "+r"(b));
+#endif
+  return b;
+}
+
 // Bytes of a word as table indices. The byte casts, rather than masks, keep
 // g++ from rewriting 512 + 2b as 2(b + 256) and adding 256 on the way.
-[[gnu::always_inline]] inline std::size_t B0(std::uint32_t x) { return static_cast<std::uint8_t>(x); }
-[[gnu::always_inline]] inline std::size_t B1(std::uint32_t x) { return static_cast<std::uint8_t>(x >> 8); }
-[[gnu::always_inline]] inline std::size_t B2(std::uint32_t x) { return static_cast<std::uint8_t>(x >> 16); }
-[[gnu::always_inline]] inline std::size_t B3(std::uint32_t x) { return x >> 24; }
+[[gnu::always_inline]] inline std::size_t B0(std::uint32_t x) { return Index(static_cast<std::uint8_t>(x)); }
+[[gnu::always_inline]] inline std::size_t B1(std::uint32_t x) { return Index(static_cast<std::uint8_t>(x >> 8)); }
+[[gnu::always_inline]] inline std::size_t B2(std::uint32_t x) { return Index(static_cast<std::uint8_t>(x >> 16)); }
+[[gnu::always_inline]] inline std::size_t B3(std::uint32_t x) { return Index(x >> 24); }
 
 // g, and g of the word rotated left by 8, without rotating it. Bytes 0 and 3
 // take one instruction to extract, bytes 1 and 2 two, so the lookups of
