@@ -8,7 +8,6 @@
 
 #include "component/Twofish.h"
 #include "platform/FileRoutines.h"
-#include "platform/SecureZero.h"
 
 namespace Twofish {
 namespace {
@@ -158,15 +157,6 @@ class TWindowPump {
  public:
   TWindowPump(TFile& In, TFile& Out, const TRegisters& Registers)
       : FIn(In), FOut(Out), FRegs(Registers), FBatch(Platform::IsRegularFile(Out)), FSize(Platform::FileSize(In)) {}
-  // The window holds plaintext (all of it when decrypting, the pieces not yet
-  // done after a failure when encrypting): none of it stays behind on the stack.
-  ~TWindowPump() {
-    Platform::SecureZero(FData.data(), FData.size());
-    Platform::SecureZero(FTail.data(), FTail.size());
-    Platform::SecureZero(FMarks.data(), sizeof FMarks);
-  }
-  TWindowPump(const TWindowPump&) = delete;
-  TWindowPump& operator=(const TWindowPump&) = delete;
 
   // Carries the whole input. Whole(Data) transforms the 4096 bytes at Data as
   // one piece that is not the final one, as the buffer operation would in
