@@ -136,12 +136,10 @@ void CloseBoth(TFile& In, TFile& Out) {
 // A system call on a file costs about as much as the copy it makes, so a
 // regular file is read sixteen pieces at a time, and written that way when
 // the output is a regular file too; a pipe or device sees each piece alone.
-// Whole pieces are transformed where they were read; only the final piece
-// (padded or stripped) goes through FBuffer, and FBuffer is brought up to
-// date once per window. The component is left as a run piece by piece would
-// leave it, also where a transfer fails part way: FBuffer and the registers
-// go back to the piece whose write fell short, and a read that fails after
-// some pieces lets those go out first.
+// Every piece still passes through FBuffer, and the component is left as a
+// run piece by piece would leave it, also where a transfer fails part way:
+// FBuffer and the registers go back to the piece whose write fell short, and
+// a read that fails after some pieces lets those go out first.
 constexpr std::int32_t WindowPieces = 16;
 constexpr std::int32_t WindowSize = WindowPieces * TTwofish::PieceSize;
 
@@ -158,14 +156,12 @@ class TWindowPump {
   TWindowPump(TFile& In, TFile& Out, const TRegisters& Registers)
       : FIn(In), FOut(Out), FRegs(Registers), FBatch(Platform::IsRegularFile(Out)), FSize(Platform::FileSize(In)) {}
 
-  // Carries the whole input. Whole(Data) transforms the 4096 bytes at Data as
-  // one piece that is not the final one, as the buffer operation would in
-  // FBuffer. Step(N, Final) transforms the N bytes at the start of FBuffer as
-  // any other piece, the final one if Final, and returns how many of them go
-  // out.
-  template <class TWhole, class TStep>
-  void Run(const TWhole& Whole, const TStep& Step) {
-    while (!Window(Whole, Step)) {
+  // Carries the whole input. Step(N, Final) transforms the N bytes at the
+  // start of FBuffer as one piece, the final one if Final, and returns how
+  // many of them go out.
+  template <class TStep>
+  void Run(const TStep& Step) {
+    while (!Window(Step)) {
     }
   }
 
@@ -176,10 +172,9 @@ class TWindowPump {
     TBlock Chain, Hold, Block;
   };
 
-  template <class TWhole, class TStep>
-  bool Window(const TWhole& Whole, const TStep& Step);
+  template <class TStep>
+  bool Window(const TStep& Step);
   std::int32_t Ask() const;
-  void Sync();
   void Flush();
   void Rewind(std::int32_t Reached);
 
@@ -187,20 +182,20 @@ class TWindowPump {
   TFile& FOut;
   TRegisters FRegs;
   bool FBatch;
-  std::int64_t FSize;        // the input's size as last seen
-  std::int64_t FRead = 0;    // bytes read so far
+  std::int64_t FSize;     // the input's size as last seen
+  std::int64_t FRead = 0;  // bytes read so far
   std::int32_t FPieces = 0;  // pieces of the window done
   std::int32_t FSent = 0;    // of those, the ones written
-  bool FSynced = true;       // FBuffer holds what the last piece done left there
+  bool FHeld = false;        // FBuffer still holds the last piece done
   std::array<std::uint8_t, TTwofish::BufferSize - TTwofish::PieceSize> FTail{};
   std::array<TMark, WindowPieces> FMarks{};
   std::array<std::uint8_t, WindowSize + BlockSize> FData;  // room for a final piece's pad
 };
 
-// One window: read, its pieces transformed in place, written. Returns
-// whether the input has ended.
-template <class TWhole, class TStep>
-bool TWindowPump::Window(const TWhole& Whole, const TStep& Step) {
+// One window: read, its pieces through FBuffer and back in place, written.
+// Returns whether the input has ended.
+template <class TStep>
+bool TWindowPump::Window(const TStep& Step) {
   std::int32_t Got = 0;
   std::exception_ptr Failed;
   try {
@@ -218,35 +213,24 @@ bool TWindowPump::Window(const TWhole& Whole, const TStep& Step) {
                                          : (Got + TTwofish::PieceSize - 1) / TTwofish::PieceSize;
   std::copy_n(FRegs.Buffer + TTwofish::PieceSize, FTail.size(), FTail.begin());
   FPieces = FSent = 0;
-  FSynced = true;
   while (FPieces < Pieces) {
     const std::int32_t From = FPieces * TTwofish::PieceSize;
     const std::int32_t N = std::min(TTwofish::PieceSize, Got - From);
-    const bool Final = AtEnd && FPieces == Pieces - 1;
-    std::uint8_t* Piece = FData.data() + From;
-    std::int32_t Out = N;
-    if (!Final && N == TTwofish::PieceSize) {
-      Whole(Piece);
-      FSynced = false;
-    } else {
-      // Bytes of the piece before that this one does not cover stay in FBuffer.
-      Sync();
-      std::copy_n(Piece, N, FRegs.Buffer);
-      FSynced = false;
-      try {
-        Out = Step(N, Final);
-      } catch (...) {
-        Flush();  // the pieces before had gone out by now
-        throw;
-      }
-      std::copy_n(FRegs.Buffer, Out, Piece);
-      FSynced = true;
+    FHeld = false;
+    std::copy_n(FData.data() + From, N, FRegs.Buffer);
+    std::int32_t Out = 0;
+    try {
+      Out = Step(N, AtEnd && FPieces == Pieces - 1);
+    } catch (...) {
+      Flush();  // the pieces before had gone out by now
+      throw;
     }
+    std::copy_n(FRegs.Buffer, Out, FData.data() + From);
     FMarks[static_cast<std::size_t>(FPieces++)] = {From + Out, FRegs.Chain, FRegs.Hold, FRegs.Block};
+    FHeld = true;
     if (!FBatch) Flush();
   }
   Flush();
-  Sync();
   if (Failed) {
     // The failed read had filled FBuffer with what it got of its piece.
     std::copy(FData.data() + Pieces * TTwofish::PieceSize, FData.data() + Got, FRegs.Buffer);
@@ -264,15 +248,6 @@ std::int32_t TWindowPump::Ask() const {
   if (Left <= TTwofish::PieceSize) return TTwofish::PieceSize;
   return static_cast<std::int32_t>(std::min<std::int64_t>(WindowSize, (Left + TTwofish::PieceSize - 1) /
                                                                            TTwofish::PieceSize * TTwofish::PieceSize));
-}
-
-// Puts into FBuffer what the last piece done left there, when that piece was
-// whole and transformed in the window.
-void TWindowPump::Sync() {
-  if (FSynced) return;
-  std::copy_n(FData.data() + static_cast<std::size_t>(FPieces - 1) * TTwofish::PieceSize, TTwofish::PieceSize,
-              FRegs.Buffer);
-  FSynced = true;
 }
 
 // Writes the pieces done and not yet written, in one request.
@@ -298,17 +273,16 @@ void TWindowPump::Flush() {
 
 // Puts the component back to where the piece holding output byte Reached
 // left it: a run piece by piece stops at that piece's write. A piece that
-// FBuffer does not hold is whole, and its output is what FBuffer then held.
+// another followed is whole, and its output is what FBuffer then held.
 void TWindowPump::Rewind(std::int32_t Reached) {
   std::size_t J = static_cast<std::size_t>(FSent);
   while (FMarks[J].End <= Reached) ++J;
   FRegs.Chain = FMarks[J].Chain;
   FRegs.Hold = FMarks[J].Hold;
   FRegs.Block = FMarks[J].Block;
-  if (FSynced && J + 1 == static_cast<std::size_t>(FPieces)) return;
+  if (FHeld && J + 1 == static_cast<std::size_t>(FPieces)) return;
   std::copy_n(FData.data() + J * TTwofish::PieceSize, TTwofish::PieceSize, FRegs.Buffer);
   std::copy(FTail.begin(), FTail.end(), FRegs.Buffer + TTwofish::PieceSize);
-  FSynced = J + 1 == static_cast<std::size_t>(FPieces);
 }
 
 }  // namespace
@@ -377,11 +351,7 @@ void TTwofish::EncryptFile(const std::string& InFile, const std::string& OutFile
     return N;
   };
   if (Platform::IsRegularFile(In)) {
-    const auto Whole = [this](std::uint8_t* Piece) {
-      FBufferPtr = FBuffer;
-      RunBlocks(Piece, PieceSize, true);
-    };
-    TWindowPump(In, Out, {FBuffer, FChain, FHold, FBlock}).Run(Whole, Step);
+    TWindowPump(In, Out, {FBuffer, FChain, FHold, FBlock}).Run(Step);
   } else {
     // A pipe shows its end only on a read that comes back short.
     bool AtEnd = false;
@@ -415,11 +385,7 @@ void TTwofish::DecryptFile(const std::string& InFile, const std::string& OutFile
     return Final ? Unpad(Buffer(), N) : N;
   };
   if (!Pipe) {
-    const auto Whole = [this](std::uint8_t* Piece) {
-      FBufferPtr = FBuffer;
-      RunBlocks(Piece, PieceSize, false);
-    };
-    TWindowPump(In, Out, {FBuffer, FChain, FHold, FBlock}).Run(Whole, Step);
+    TWindowPump(In, Out, {FBuffer, FChain, FHold, FBlock}).Run(Step);
   } else {
     bool AtEnd = false;
     bool Carry = false;
