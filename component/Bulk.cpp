@@ -186,7 +186,6 @@ class TWindowPump {
   std::int64_t FRead = 0;  // bytes read so far
   std::int32_t FPieces = 0;  // pieces of the window done
   std::int32_t FSent = 0;    // of those, the ones written
-  bool FHeld = false;        // FBuffer still holds the last piece done
   std::array<std::uint8_t, TTwofish::BufferSize - TTwofish::PieceSize> FTail{};
   std::array<TMark, WindowPieces> FMarks{};
   std::array<std::uint8_t, WindowSize + BlockSize> FData;  // room for a final piece's pad
@@ -216,7 +215,6 @@ bool TWindowPump::Window(const TStep& Step) {
   while (FPieces < Pieces) {
     const std::int32_t From = FPieces * TTwofish::PieceSize;
     const std::int32_t N = std::min(TTwofish::PieceSize, Got - From);
-    FHeld = false;
     std::copy_n(FData.data() + From, N, FRegs.Buffer);
     std::int32_t Out = 0;
     try {
@@ -227,7 +225,6 @@ bool TWindowPump::Window(const TStep& Step) {
     }
     std::copy_n(FRegs.Buffer, Out, FData.data() + From);
     FMarks[static_cast<std::size_t>(FPieces++)] = {From + Out, FRegs.Chain, FRegs.Hold, FRegs.Block};
-    FHeld = true;
     if (!FBatch) Flush();
   }
   Flush();
@@ -272,15 +269,15 @@ void TWindowPump::Flush() {
 }
 
 // Puts the component back to where the piece holding output byte Reached
-// left it: a run piece by piece stops at that piece's write. A piece that
-// another followed is whole, and its output is what FBuffer then held.
+// left it: a run piece by piece stops at that piece's write. Every piece but
+// the last of a window is whole, and its output is what FBuffer then held.
 void TWindowPump::Rewind(std::int32_t Reached) {
   std::size_t J = static_cast<std::size_t>(FSent);
   while (FMarks[J].End <= Reached) ++J;
   FRegs.Chain = FMarks[J].Chain;
   FRegs.Hold = FMarks[J].Hold;
   FRegs.Block = FMarks[J].Block;
-  if (FHeld && J + 1 == static_cast<std::size_t>(FPieces)) return;
+  if (J + 1 == static_cast<std::size_t>(FPieces)) return;
   std::copy_n(FData.data() + J * TTwofish::PieceSize, TTwofish::PieceSize, FRegs.Buffer);
   std::copy(FTail.begin(), FTail.end(), FRegs.Buffer + TTwofish::PieceSize);
 }

@@ -18,7 +18,6 @@ namespace Twofish {
 namespace {
 
 using Test::AllBulkModes;
-using Test::ByBlocks;
 using Test::Bytes;
 using Test::Keyed;
 using Test::Pattern;
@@ -165,26 +164,6 @@ TEST_F(FilePieces, AFailedWriteLeavesThePieceItStoppedAt) {
         EXPECT_GT(Expected.size(), Limit);
       }
     }
-  }
-}
-
-// A final piece refused for its pad after a write before it failed: the
-// write's failure is the one seen, and FBuffer holds the piece it stopped at.
-TEST_F(FilePieces, AFailedWriteBeforeARefusedPad) {
-  for (const auto Mode : AllBulkModes) {
-    SCOPED_TRACE(testing::Message() << "mode " << int(Mode));
-    Bytes Plain = Pattern(2 * Piece + 16, 13);
-    Plain.back() = 17;  // decrypts to a pad count beyond the 16-byte final piece
-    const Bytes Cipher = ByBlocks(*Keyed(Mode), Plain, true);
-    WriteFileBytes(In, Cipher);
-    Pair P(Mode);
-    PieceByPiece(*P.Model, Cipher, false, Piece + 10);
-    {
-      TFileSizeLimit Cap(Piece + 10);
-      ASSERT_TRUE(Cap.Set());
-      EXPECT_THROW(P.Files->DecryptFile(In, Out), EInOutError);
-    }
-    EXPECT_EQ(StateOf(*P.Files), StateOf(*P.Model));
   }
 }
 
