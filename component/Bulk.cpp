@@ -1,10 +1,7 @@
 // Bulk work: the mode run over the component's own buffer, and streams and
 // files carried through that buffer in pieces of 4096 bytes. Memory use is
-// fixed, whatever the size of the data: the buffer, and for files a window of
-// sixteen pieces on the stack.
+// the buffer alone, whatever the size of the data.
 #include <algorithm>
-#include <array>
-#include <exception>
 
 #include "component/Twofish.h"
 #include "platform/FileRoutines.h"
@@ -104,23 +101,25 @@ void WriteFilePiece(TFile& Out, const std::uint8_t* Data, std::int32_t Count) {
   if (Written < Count) throw EFileError(WriteFailed);
 }
 
-// Reads the next ciphertext piece from a pipe into Buffer. A pipe's end shows
-// only on a read that comes back short, too late for a whole final piece
-// whose pad must be stripped; so after a whole piece a byte more is read into
+// Reads the next ciphertext piece into Buffer. A pipe's end shows only on a
+// read that comes back short, too late for a whole final piece whose pad
+// must be stripped; so after a whole piece from one, a byte more is read into
 // the spare position 4096. Carry says that byte is there and begins the next
 // piece.
-std::int32_t ReadPipePiece(TFile& In, std::uint8_t* Buffer, bool& Carry) {
+std::int32_t ReadCipherPiece(TFile& In, bool Pipe, std::uint8_t* Buffer, bool& Carry) {
   const std::int32_t First = Carry ? 1 : 0;
   if (Carry) Buffer[0] = Buffer[TTwofish::PieceSize];
   std::int32_t Count = 0;
   Platform::BlockRead(In, Buffer + First, TTwofish::PieceSize - First, Count);
   Count += First;
   Carry = false;
-  if (Count == TTwofish::PieceSize) {
+  if (Pipe && Count == TTwofish::PieceSize) {
     std::int32_t Extra = 0;
     Platform::BlockRead(In, Buffer + TTwofish::PieceSize, 1, Extra);
     Carry = Extra == 1;
   }
+  // A pipe that ends off the block grid, or at once.
+  if (!WellFormedLength(Count)) throw EInputError(BadLength);
   return Count;
 }
 
@@ -129,157 +128,6 @@ std::int32_t ReadPipePiece(TFile& In, std::uint8_t* Buffer, bool& Carry) {
 void CloseBoth(TFile& In, TFile& Out) {
   Platform::Close(In);
   Platform::Close(Out);
-}
-
-// --- files in windows ---
-
-// A system call on a file costs about as much as the copy it makes, so a
-// regular file is read sixteen pieces at a time, and written that way when
-// the output is a regular file too; a pipe or device sees each piece alone.
-// Every piece still passes through FBuffer, and the component is left as a
-// run piece by piece would leave it, also where a transfer fails part way:
-// FBuffer and the registers go back to the piece whose write fell short, and
-// a read that fails after some pieces lets those go out first.
-constexpr std::int32_t WindowPieces = 16;
-constexpr std::int32_t WindowSize = WindowPieces * TTwofish::PieceSize;
-
-// The component's state that a piece leaves behind.
-struct TRegisters {
-  std::uint8_t* Buffer;
-  TBlock& Chain;
-  TBlock& Hold;
-  TBlock& Block;
-};
-
-class TWindowPump {
- public:
-  TWindowPump(TFile& In, TFile& Out, const TRegisters& Registers)
-      : FIn(In), FOut(Out), FRegs(Registers), FBatch(Platform::IsRegularFile(Out)), FSize(Platform::FileSize(In)) {}
-
-  // Carries the whole input. Step(N, Final) transforms the N bytes at the
-  // start of FBuffer as one piece, the final one if Final, and returns how
-  // many of them go out.
-  template <class TStep>
-  void Run(const TStep& Step) {
-    while (!Window(Step)) {
-    }
-  }
-
- private:
-  // What a piece left: where its output ends in the window, and the registers.
-  struct TMark {
-    std::int32_t End;
-    TBlock Chain, Hold, Block;
-  };
-
-  template <class TStep>
-  bool Window(const TStep& Step);
-  std::int32_t Ask() const;
-  void Flush();
-  void Rewind(std::int32_t Reached);
-
-  TFile& FIn;
-  TFile& FOut;
-  TRegisters FRegs;
-  bool FBatch;
-  std::int64_t FSize;     // the input's size as last seen
-  std::int64_t FRead = 0;  // bytes read so far
-  std::int32_t FPieces = 0;  // pieces of the window done
-  std::int32_t FSent = 0;    // of those, the ones written
-  std::array<std::uint8_t, TTwofish::BufferSize - TTwofish::PieceSize> FTail{};
-  std::array<TMark, WindowPieces> FMarks{};
-  std::array<std::uint8_t, WindowSize + BlockSize> FData;  // room for a final piece's pad
-};
-
-// One window: read, its pieces through FBuffer and back in place, written.
-// Returns whether the input has ended.
-template <class TStep>
-bool TWindowPump::Window(const TStep& Step) {
-  std::int32_t Got = 0;
-  std::exception_ptr Failed;
-  try {
-    Platform::BlockRead(FIn, FData.data(), Ask(), Got);
-  } catch (const EInOutError&) {
-    Failed = std::current_exception();
-  }
-  FRead += Got;
-  const bool AtEnd = !Failed && Platform::EofFile(FIn);
-  if (!AtEnd && FRead >= FSize) FSize = Platform::FileSize(FIn);  // it grew
-  // After a failed read only the pieces read whole count. A read that meets
-  // the end with nothing still makes a final piece, of no data.
-  const std::int32_t Pieces = Failed ? Got / TTwofish::PieceSize
-                              : Got == 0 ? (AtEnd ? 1 : 0)
-                                         : (Got + TTwofish::PieceSize - 1) / TTwofish::PieceSize;
-  std::copy_n(FRegs.Buffer + TTwofish::PieceSize, FTail.size(), FTail.begin());
-  FPieces = FSent = 0;
-  while (FPieces < Pieces) {
-    const std::int32_t From = FPieces * TTwofish::PieceSize;
-    const std::int32_t N = std::min(TTwofish::PieceSize, Got - From);
-    std::copy_n(FData.data() + From, N, FRegs.Buffer);
-    std::int32_t Out = 0;
-    try {
-      Out = Step(N, AtEnd && FPieces == Pieces - 1);
-    } catch (...) {
-      Flush();  // the pieces before had gone out by now
-      throw;
-    }
-    std::copy_n(FRegs.Buffer, Out, FData.data() + From);
-    FMarks[static_cast<std::size_t>(FPieces++)] = {From + Out, FRegs.Chain, FRegs.Hold, FRegs.Block};
-    if (!FBatch) Flush();
-  }
-  Flush();
-  if (Failed) {
-    // The failed read had filled FBuffer with what it got of its piece.
-    std::copy(FData.data() + Pieces * TTwofish::PieceSize, FData.data() + Got, FRegs.Buffer);
-    std::rethrow_exception(Failed);
-  }
-  return AtEnd;
-}
-
-// The next read: whole pieces up to the end the size foretells, so that each
-// piece but the last ends short of it, as the end test after every piece
-// would find; a single piece once that end is reached. A file that claims no
-// size (as some system files do) is thus read piece by piece.
-std::int32_t TWindowPump::Ask() const {
-  const std::int64_t Left = FSize - FRead;
-  if (Left <= TTwofish::PieceSize) return TTwofish::PieceSize;
-  return static_cast<std::int32_t>(std::min<std::int64_t>(WindowSize, (Left + TTwofish::PieceSize - 1) /
-                                                                           TTwofish::PieceSize * TTwofish::PieceSize));
-}
-
-// Writes the pieces done and not yet written, in one request.
-void TWindowPump::Flush() {
-  if (FSent == FPieces) return;
-  const std::int32_t Begin = FSent == 0 ? 0 : FMarks[static_cast<std::size_t>(FSent - 1)].End;
-  const std::int32_t Count = FMarks[static_cast<std::size_t>(FPieces - 1)].End - Begin;
-  std::int32_t Written = 0;
-  if (Count > 0) {
-    try {
-      Platform::BlockWrite(FOut, FData.data() + Begin, Count, Written);
-    } catch (const EInOutError&) {
-      Rewind(Begin + Written);
-      throw;
-    }
-    if (Written < Count) {
-      Rewind(Begin + Written);
-      throw EFileError(WriteFailed);
-    }
-  }
-  FSent = FPieces;
-}
-
-// Puts the component back to where the piece holding output byte Reached
-// left it: a run piece by piece stops at that piece's write. Every piece but
-// the last of a window is whole, and its output is what FBuffer then held.
-void TWindowPump::Rewind(std::int32_t Reached) {
-  std::size_t J = static_cast<std::size_t>(FSent);
-  while (FMarks[J].End <= Reached) ++J;
-  FRegs.Chain = FMarks[J].Chain;
-  FRegs.Hold = FMarks[J].Hold;
-  FRegs.Block = FMarks[J].Block;
-  if (J + 1 == static_cast<std::size_t>(FPieces)) return;
-  std::copy_n(FData.data() + J * TTwofish::PieceSize, TTwofish::PieceSize, FRegs.Buffer);
-  std::copy(FTail.begin(), FTail.end(), FRegs.Buffer + TTwofish::PieceSize);
 }
 
 }  // namespace
@@ -341,24 +189,16 @@ void TTwofish::EncryptFile(const std::string& InFile, const std::string& OutFile
   TFile Out;
   OpenInput(In, InFile);
   OpenOutput(Out, In, OutFile);
-  // The piece that ends the input carries the pad.
-  const auto Step = [this](std::int32_t N, bool Final) {
-    if (Final) N = Pad(Buffer(), N);
-    EncryptBuffer(N);
-    return N;
-  };
-  if (Platform::IsRegularFile(In)) {
-    TWindowPump(In, Out, {FBuffer, FChain, FHold, FBlock}).Run(Step);
-  } else {
-    // A pipe shows its end only on a read that comes back short.
-    bool AtEnd = false;
-    do {
-      std::int32_t Count = 0;
-      Platform::BlockRead(In, FBuffer, PieceSize, Count);
-      AtEnd = Platform::EofFile(In);
-      WriteFilePiece(Out, FBuffer, Step(Count, AtEnd));
-    } while (!AtEnd);
-  }
+  bool AtEnd = false;
+  do {
+    std::int32_t Count = 0;
+    Platform::BlockRead(In, FBuffer, PieceSize, Count);
+    // The read that ends the input carries the pad in the same piece.
+    AtEnd = Platform::EofFile(In);
+    if (AtEnd) Count = Pad(Buffer(), Count);
+    EncryptBuffer(Count);
+    WriteFilePiece(Out, FBuffer, Count);
+  } while (!AtEnd);
   CloseBoth(In, Out);
 }
 
@@ -373,26 +213,16 @@ void TTwofish::DecryptFile(const std::string& InFile, const std::string& OutFile
   const bool Pipe = !Platform::IsRegularFile(In);
   if (!Pipe && !WellFormedLength(Platform::FileSize(In))) throw EInputError(BadLength);
   OpenOutput(Out, In, OutFile);
-  // A piece off the block grid is refused (a pipe that ends so, or at once).
-  // The final piece has its pad stripped; one of nothing but pad leaves
-  // nothing to write.
-  const auto Step = [this](std::int32_t N, bool Final) {
-    if (!WellFormedLength(N)) throw EInputError(BadLength);
-    DecryptBuffer(N);
-    return Final ? Unpad(Buffer(), N) : N;
-  };
-  if (!Pipe) {
-    TWindowPump(In, Out, {FBuffer, FChain, FHold, FBlock}).Run(Step);
-  } else {
-    bool AtEnd = false;
-    bool Carry = false;
-    do {
-      const std::int32_t Count = ReadPipePiece(In, FBuffer, Carry);
-      AtEnd = Platform::EofFile(In);
-      const std::int32_t Left = Step(Count, AtEnd);
-      if (Left > 0) WriteFilePiece(Out, FBuffer, Left);
-    } while (!AtEnd);
-  }
+  bool AtEnd = false;
+  bool Carry = false;
+  do {
+    std::int32_t Count = ReadCipherPiece(In, Pipe, FBuffer, Carry);
+    DecryptBuffer(Count);
+    AtEnd = Platform::EofFile(In);
+    if (AtEnd) Count = Unpad(Buffer(), Count);
+    // A final piece of nothing but pad leaves nothing to write.
+    if (Count > 0) WriteFilePiece(Out, FBuffer, Count);
+  } while (!AtEnd);
   CloseBoth(In, Out);
 }
 

@@ -58,10 +58,10 @@ void RaiseInOutError(const char* Operation, const std::string& Name, int Error) 
   throw EInOutError(std::string(Operation) + " failed on '" + Name + "': " + Reason(Error));
 }
 
-std::int64_t ReadFull(int Handle, void* Buffer, std::int64_t Count, std::int64_t& Done, const char* Operation,
+std::int64_t ReadFull(int Handle, void* Buffer, std::int64_t Count, const char* Operation,
                       const std::string& Name) {
   auto* Bytes = static_cast<std::uint8_t*>(Buffer);
-  Done = 0;
+  std::int64_t Done = 0;
   while (Done < Count) {
     const std::int64_t Ask = Count - Done < MaxTransfer ? Count - Done : MaxTransfer;
     const ssize_t Got = ::read(Handle, Bytes + Done, static_cast<std::size_t>(Ask));
@@ -75,16 +75,10 @@ std::int64_t ReadFull(int Handle, void* Buffer, std::int64_t Count, std::int64_t
   return Done;
 }
 
-std::int64_t ReadFull(int Handle, void* Buffer, std::int64_t Count, const char* Operation,
-                      const std::string& Name) {
-  std::int64_t Done = 0;
-  return ReadFull(Handle, Buffer, Count, Done, Operation, Name);
-}
-
-std::int64_t WriteFull(int Handle, const void* Buffer, std::int64_t Count, bool FullStop, std::int64_t& Done,
+std::int64_t WriteFull(int Handle, const void* Buffer, std::int64_t Count, bool FullStop,
                        const char* Operation, const std::string& Name) {
   const auto* Bytes = static_cast<const std::uint8_t*>(Buffer);
-  Done = 0;
+  std::int64_t Done = 0;
   while (Done < Count) {
     const std::int64_t Ask = Count - Done < MaxTransfer ? Count - Done : MaxTransfer;
     const ssize_t Put = ::write(Handle, Bytes + Done, static_cast<std::size_t>(Ask));
@@ -97,12 +91,6 @@ std::int64_t WriteFull(int Handle, const void* Buffer, std::int64_t Count, bool 
     Done += Put;
   }
   return Done;
-}
-
-std::int64_t WriteFull(int Handle, const void* Buffer, std::int64_t Count, bool FullStop, const char* Operation,
-                       const std::string& Name) {
-  std::int64_t Done = 0;
-  return WriteFull(Handle, Buffer, Count, FullStop, Done, Operation, Name);
 }
 
 TFile::~TFile() {
@@ -157,20 +145,11 @@ void FileClose(THandle Handle) {
   }
 }
 
-// Result and the position count the bytes moved also when a transfer fails
-// part way, so a caller can tell how far the data got.
 void BlockRead(TFile& F, void* Buffer, std::int32_t Count, std::int32_t& Result) {
   Result = 0;
   RequireOpen(F, "BlockRead");
   if (Count <= 0) return;
-  std::int64_t Got = 0;
-  try {
-    ReadFull(F.FHandle, Buffer, Count, Got, "BlockRead", F.FName);
-  } catch (const EInOutError&) {
-    F.FPosition += Got;
-    Result = static_cast<std::int32_t>(Got);
-    throw;
-  }
+  const std::int64_t Got = ReadFull(F.FHandle, Buffer, Count, "BlockRead", F.FName);
   F.FPosition += Got;
   F.FReadShort = F.FReadShort || Got < Count;
   Result = static_cast<std::int32_t>(Got);
@@ -180,14 +159,7 @@ void BlockWrite(TFile& F, const void* Buffer, std::int32_t Count, std::int32_t& 
   Result = 0;
   RequireOpen(F, "BlockWrite");
   if (Count <= 0) return;
-  std::int64_t Put = 0;
-  try {
-    WriteFull(F.FHandle, Buffer, Count, true, Put, "BlockWrite", F.FName);
-  } catch (const EInOutError&) {
-    F.FPosition += Put;
-    Result = static_cast<std::int32_t>(Put);
-    throw;
-  }
+  const std::int64_t Put = WriteFull(F.FHandle, Buffer, Count, true, "BlockWrite", F.FName);
   F.FPosition += Put;
   Result = static_cast<std::int32_t>(Put);
 }

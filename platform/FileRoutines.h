@@ -59,13 +59,11 @@ THandle FileCreate(const std::string& Name) noexcept;
 void FileClose(THandle Handle);
 
 // Reads up to Count bytes; Result falls short of Count only at the end of the
-// file. Should the read fail part way, Result holds the bytes read before it
-// raises.
+// file.
 void BlockRead(TFile& F, void* Buffer, std::int32_t Count, std::int32_t& Result);
 
 // Writes Count bytes; Result falls short of Count, without an error, only
-// when the device is full. Should the write fail part way, Result holds the
-// bytes written before it raises.
+// when the device is full.
 void BlockWrite(TFile& F, const void* Buffer, std::int32_t Count, std::int32_t& Result);
 
 // True once the position has reached the file's size: right after the read
@@ -93,15 +91,10 @@ void Close(TFile& F);
 // The POSIX transfers under the routines and the file stream: they go on
 // after interruptions and partial transfers. ReadFull stops early only at the
 // end of the file; WriteFull only when the device is full (FullStop true) or
-// raises otherwise. Both return the bytes moved and raise on other failures;
-// the forms with Done keep it at the bytes moved so far, also when they raise.
+// raises otherwise. Both return the bytes moved and raise on other failures.
 std::int64_t ReadFull(int Handle, void* Buffer, std::int64_t Count, const char* Operation,
                       const std::string& Name);
 std::int64_t WriteFull(int Handle, const void* Buffer, std::int64_t Count, bool FullStop,
-                       const char* Operation, const std::string& Name);
-std::int64_t ReadFull(int Handle, void* Buffer, std::int64_t Count, std::int64_t& Done, const char* Operation,
-                      const std::string& Name);
-std::int64_t WriteFull(int Handle, const void* Buffer, std::int64_t Count, bool FullStop, std::int64_t& Done,
                        const char* Operation, const std::string& Name);
 
 }  // namespace Twofish::Platform
