@@ -25,6 +25,7 @@
 
 #include "BlockCipher.h"
 #include "NibbleTables.h"
+#include "VectorRounds.h"
 #include "platform/SecureZero.h"
 
 namespace Twofish::Core::Kernels {
@@ -33,9 +34,7 @@ namespace {
 template <class Isa>
 struct Sliced {
   using V = typename Isa::V;
-  static constexpr std::size_t Lanes = Isa::Lanes;
-  static constexpr std::size_t GroupBytes = 16 * Lanes;
-  static constexpr std::size_t BatchBlocks = 2 * Lanes;
+  static constexpr std::size_t BatchBlocks = VectorRounds<Isa, 2>::Blocks;
 
   // What the key bytes between the q's of each path turn into: [path][q]
   // [0] XORed into a ^ b, [1] into F(a) ^ G(b) of the next q.
@@ -128,85 +127,16 @@ struct Sliced {
     for (int i = 0; i < 4; ++i) t[i] = Isa::Shuffle(z[i], apart);
   }
 
+  // g of words a and b of both groups.
   template <int Pairs>
-  struct State {
-    V x[2][4];
-
-    void Load(const std::uint8_t* In) {
-      for (std::size_t g = 0; g < 2; ++g) {
-        V* v = x[g];
-        for (std::size_t i = 0; i < 4; ++i) v[i] = Isa::Load(In + GroupBytes * g + GroupBytes / 4 * i);
-        Isa::Transpose(v[0], v[1], v[2], v[3]);
-      }
-    }
-
-    // Words p, q, r, s of each group go out as words 0 to 3 of its blocks.
-    void Store(std::uint8_t* Out, int p, int q, int r, int s) {
-      for (std::size_t g = 0; g < 2; ++g) {
-        V w[4] = {x[g][p], x[g][q], x[g][r], x[g][s]};
-        Isa::Transpose(w[0], w[1], w[2], w[3]);
-        for (std::size_t i = 0; i < 4; ++i) Isa::Store(Out + GroupBytes * g + GroupBytes / 4 * i, w[i]);
-      }
-    }
-
-    void Whiten(const std::uint32_t* K, int p, int q, int r, int s) {
-      const int at[4] = {p, q, r, s};
-      for (std::size_t g = 0; g < 2; ++g)
-        for (int i = 0; i < 4; ++i) x[g][at[i]] = Isa::X(x[g][at[i]], Isa::Splat(K[i]));
-    }
-
-    void EncRound(const KeyView& key, const KeyMix& k, int r, int a, int b, int c, int d) {
+  struct Gs {
+    const KeyMix& Key;
+    void operator()(const VectorRounds<Isa, 2>& s, int a, int b, V* t0, V* t1) const {
       V t[4];
-      G<Pairs>(k, x[0][a], x[1][a], x[0][b], x[1][b], t);
-      const V k0 = Isa::Splat(key.SubKeys[2 * r + 8]);
-      const V k1 = Isa::Splat(key.SubKeys[2 * r + 9]);
-      for (std::size_t g = 0; g < 2; ++g) {
-        V* v = x[g];
-        const V t0 = t[g], t1 = t[2 + g];
-        v[d] = Isa::X(Isa::Rol1(v[d]), Isa::Add(Isa::Add(t0, Isa::Add(t1, t1)), k1));
-        v[c] = Isa::Ror1(Isa::X(v[c], Isa::Add(Isa::Add(t0, t1), k0)));
-      }
-    }
-
-    void DecRound(const KeyView& key, const KeyMix& k, int r, int a, int b, int c, int d) {
-      V t[4];
-      G<Pairs>(k, x[0][a], x[1][a], x[0][b], x[1][b], t);
-      const V k0 = Isa::Splat(key.SubKeys[2 * r + 8]);
-      const V k1 = Isa::Splat(key.SubKeys[2 * r + 9]);
-      for (std::size_t g = 0; g < 2; ++g) {
-        V* v = x[g];
-        const V t0 = t[g], t1 = t[2 + g];
-        v[c] = Isa::X(Isa::Rol1(v[c]), Isa::Add(Isa::Add(t0, t1), k0));
-        v[d] = Isa::Ror1(Isa::X(v[d], Isa::Add(Isa::Add(t0, Isa::Add(t1, t1)), k1)));
-      }
+      G<Pairs>(Key, s.x[0][a], s.x[1][a], s.x[0][b], s.x[1][b], t);
+      t0[0] = t[0], t0[1] = t[1], t1[0] = t[2], t1[1] = t[3];
     }
   };
-
-  template <int Pairs>
-  static void Encrypt(const KeyView& key, const KeyMix& k, const std::uint8_t* In, std::uint8_t* Out) {
-    State<Pairs> s;
-    s.Load(In);
-    s.Whiten(key.SubKeys, 0, 1, 2, 3);
-    for (int r = 0; r < 16; r += 2) {
-      s.EncRound(key, k, r, 0, 1, 2, 3);
-      s.EncRound(key, k, r + 1, 2, 3, 0, 1);
-    }
-    s.Whiten(key.SubKeys + 4, 2, 3, 0, 1);
-    s.Store(Out, 2, 3, 0, 1);
-  }
-
-  template <int Pairs>
-  static void Decrypt(const KeyView& key, const KeyMix& k, const std::uint8_t* In, std::uint8_t* Out) {
-    State<Pairs> s;
-    s.Load(In);
-    s.Whiten(key.SubKeys + 4, 0, 1, 2, 3);
-    for (int r = 14; r >= 0; r -= 2) {
-      s.DecRound(key, k, r + 1, 0, 1, 2, 3);
-      s.DecRound(key, k, r, 2, 3, 0, 1);
-    }
-    s.Whiten(key.SubKeys, 2, 3, 0, 1);
-    s.Store(Out, 2, 3, 0, 1);
-  }
 
   using BlocksFn = void (*)(const KeyView&, const std::uint8_t*, std::uint8_t*, std::size_t);
 
@@ -215,8 +145,8 @@ struct Sliced {
     const KeyMix k(Key.SBoxKeys, Pairs);
     std::size_t done = 0;
     for (; Blocks - done >= BatchBlocks; done += BatchBlocks) {
-      if constexpr (Encrypting) Encrypt<Pairs>(Key, k, In + 16 * done, Out + 16 * done);
-      else Decrypt<Pairs>(Key, k, In + 16 * done, Out + 16 * done);
+      if constexpr (Encrypting) VectorRounds<Isa, 2>::Encrypt(Key, Gs<Pairs>{k}, In + 16 * done, Out + 16 * done);
+      else VectorRounds<Isa, 2>::Decrypt(Key, Gs<Pairs>{k}, In + 16 * done, Out + 16 * done);
     }
     return done;
   }

@@ -1,0 +1,107 @@
+// The 16 rounds over groups of blocks held word by word in vectors, shared by
+// the vector kernels, which differ only in how they compute g.
+//
+// A group is Isa::Lanes blocks: word i of all of them sits in one vector. The
+// kernel's g computes, for words a and b of every group, t0 = g(a) and
+// t1 = g(b rotated left by 8).
+//
+// Included only by files built with the ISA's flags, after the ISA's
+// operations; internal linkage, like the kernels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "BlockCipher.h"
+
+namespace Twofish::Core::Kernels {
+namespace {
+
+template <class Isa, std::size_t Groups>
+struct VectorRounds {
+  using V = typename Isa::V;
+  static constexpr std::size_t GroupBytes = 16 * Isa::Lanes;
+  static constexpr std::size_t Blocks = Groups * Isa::Lanes;
+
+  V x[Groups][4];
+
+  void Load(const std::uint8_t* In) {
+    for (std::size_t g = 0; g < Groups; ++g) {
+      V* v = x[g];
+      for (std::size_t i = 0; i < 4; ++i) v[i] = Isa::Load(In + GroupBytes * g + GroupBytes / 4 * i);
+      Isa::Transpose(v[0], v[1], v[2], v[3]);
+    }
+  }
+
+  // Words p, q, r, s of each group go out as words 0 to 3 of its blocks.
+  void Store(std::uint8_t* Out, int p, int q, int r, int s) {
+    for (std::size_t g = 0; g < Groups; ++g) {
+      V w[4] = {x[g][p], x[g][q], x[g][r], x[g][s]};
+      Isa::Transpose(w[0], w[1], w[2], w[3]);
+      for (std::size_t i = 0; i < 4; ++i) Isa::Store(Out + GroupBytes * g + GroupBytes / 4 * i, w[i]);
+    }
+  }
+
+  void Whiten(const std::uint32_t* K, int p, int q, int r, int s) {
+    const int at[4] = {p, q, r, s};
+    for (std::size_t g = 0; g < Groups; ++g)
+      for (int i = 0; i < 4; ++i) x[g][at[i]] = Isa::X(x[g][at[i]], Isa::Splat(K[i]));
+  }
+
+  template <class GFn>
+  void EncRound(const KeyView& key, const GFn& G, int r, int a, int b, int c, int d) {
+    V t0[Groups], t1[Groups];
+    G(*this, a, b, t0, t1);
+    const V k0 = Isa::Splat(key.SubKeys[2 * r + 8]);
+    const V k1 = Isa::Splat(key.SubKeys[2 * r + 9]);
+    for (std::size_t g = 0; g < Groups; ++g) {
+      V* v = x[g];
+      v[d] = Isa::X(Isa::Rol1(v[d]), Isa::Add(Isa::Add(t0[g], Isa::Add(t1[g], t1[g])), k1));
+      v[c] = Isa::Ror1(Isa::X(v[c], Isa::Add(Isa::Add(t0[g], t1[g]), k0)));
+    }
+  }
+
+  template <class GFn>
+  void DecRound(const KeyView& key, const GFn& G, int r, int a, int b, int c, int d) {
+    V t0[Groups], t1[Groups];
+    G(*this, a, b, t0, t1);
+    const V k0 = Isa::Splat(key.SubKeys[2 * r + 8]);
+    const V k1 = Isa::Splat(key.SubKeys[2 * r + 9]);
+    for (std::size_t g = 0; g < Groups; ++g) {
+      V* v = x[g];
+      v[c] = Isa::X(Isa::Rol1(v[c]), Isa::Add(Isa::Add(t0[g], t1[g]), k0));
+      v[d] = Isa::Ror1(Isa::X(v[d], Isa::Add(Isa::Add(t0[g], Isa::Add(t1[g], t1[g])), k1)));
+    }
+  }
+
+  // Blocks of In, encrypted or decrypted, to Out. The loop keeps two rounds
+  // a turn: the words then stay where they are, and the code stays small.
+  template <class GFn>
+  static void Encrypt(const KeyView& key, const GFn& G, const std::uint8_t* In, std::uint8_t* Out) {
+    VectorRounds s;
+    s.Load(In);
+    s.Whiten(key.SubKeys, 0, 1, 2, 3);
+    for (int r = 0; r < 16; r += 2) {
+      s.EncRound(key, G, r, 0, 1, 2, 3);
+      s.EncRound(key, G, r + 1, 2, 3, 0, 1);
+    }
+    s.Whiten(key.SubKeys + 4, 2, 3, 0, 1);
+    s.Store(Out, 2, 3, 0, 1);
+  }
+
+  template <class GFn>
+  static void Decrypt(const KeyView& key, const GFn& G, const std::uint8_t* In, std::uint8_t* Out) {
+    VectorRounds s;
+    s.Load(In);
+    s.Whiten(key.SubKeys + 4, 0, 1, 2, 3);
+    for (int r = 14; r >= 0; r -= 2) {
+      s.DecRound(key, G, r + 1, 0, 1, 2, 3);
+      s.DecRound(key, G, r, 2, 3, 0, 1);
+    }
+    s.Whiten(key.SubKeys, 2, 3, 0, 1);
+    s.Store(Out, 2, 3, 0, 1);
+  }
+};
+
+}  // namespace
+}  // namespace Twofish::Core::Kernels
