@@ -48,29 +48,25 @@ struct VectorRounds {
       for (int i = 0; i < 4; ++i) x[g][at[i]] = Isa::X(x[g][at[i]], Isa::Splat(K[i]));
   }
 
-  template <class GFn>
-  void EncRound(const KeyView& key, const GFn& G, int r, int a, int b, int c, int d) {
+  // Round r: F of words a and b mixed into c and d, as encryption mixes it
+  // or as decryption takes it out.
+  template <bool Encrypting, class GFn>
+  void Round(const KeyView& key, const GFn& G, int r, int a, int b, int c, int d) {
     V t0[Groups], t1[Groups];
     G(*this, a, b, t0, t1);
     const V k0 = Isa::Splat(key.SubKeys[2 * r + 8]);
     const V k1 = Isa::Splat(key.SubKeys[2 * r + 9]);
     for (std::size_t g = 0; g < Groups; ++g) {
       V* v = x[g];
-      v[d] = Isa::X(Isa::Rol1(v[d]), Isa::Add(Isa::Add(t0[g], Isa::Add(t1[g], t1[g])), k1));
-      v[c] = Isa::Ror1(Isa::X(v[c], Isa::Add(Isa::Add(t0[g], t1[g]), k0)));
-    }
-  }
-
-  template <class GFn>
-  void DecRound(const KeyView& key, const GFn& G, int r, int a, int b, int c, int d) {
-    V t0[Groups], t1[Groups];
-    G(*this, a, b, t0, t1);
-    const V k0 = Isa::Splat(key.SubKeys[2 * r + 8]);
-    const V k1 = Isa::Splat(key.SubKeys[2 * r + 9]);
-    for (std::size_t g = 0; g < Groups; ++g) {
-      V* v = x[g];
-      v[c] = Isa::X(Isa::Rol1(v[c]), Isa::Add(Isa::Add(t0[g], t1[g]), k0));
-      v[d] = Isa::Ror1(Isa::X(v[d], Isa::Add(Isa::Add(t0[g], Isa::Add(t1[g], t1[g])), k1)));
+      const V f0 = Isa::Add(Isa::Add(t0[g], t1[g]), k0);
+      const V f1 = Isa::Add(Isa::Add(t0[g], Isa::Add(t1[g], t1[g])), k1);
+      if constexpr (Encrypting) {
+        v[d] = Isa::X(Isa::Rol1(v[d]), f1);
+        v[c] = Isa::Ror1(Isa::X(v[c], f0));
+      } else {
+        v[c] = Isa::X(Isa::Rol1(v[c]), f0);
+        v[d] = Isa::Ror1(Isa::X(v[d], f1));
+      }
     }
   }
 
@@ -82,8 +78,8 @@ struct VectorRounds {
     s.Load(In);
     s.Whiten(key.SubKeys, 0, 1, 2, 3);
     for (int r = 0; r < 16; r += 2) {
-      s.EncRound(key, G, r, 0, 1, 2, 3);
-      s.EncRound(key, G, r + 1, 2, 3, 0, 1);
+      s.Round<true>(key, G, r, 0, 1, 2, 3);
+      s.Round<true>(key, G, r + 1, 2, 3, 0, 1);
     }
     s.Whiten(key.SubKeys + 4, 2, 3, 0, 1);
     s.Store(Out, 2, 3, 0, 1);
@@ -95,8 +91,8 @@ struct VectorRounds {
     s.Load(In);
     s.Whiten(key.SubKeys + 4, 0, 1, 2, 3);
     for (int r = 14; r >= 0; r -= 2) {
-      s.DecRound(key, G, r + 1, 0, 1, 2, 3);
-      s.DecRound(key, G, r, 2, 3, 0, 1);
+      s.Round<false>(key, G, r + 1, 0, 1, 2, 3);
+      s.Round<false>(key, G, r, 2, 3, 0, 1);
     }
     s.Whiten(key.SubKeys, 2, 3, 0, 1);
     s.Store(Out, 2, 3, 0, 1);
