@@ -54,7 +54,8 @@ const BulkPath* Find(std::string_view Name) {
 }
 
 // A key state and data of scattered values: with zeros every lookup would hit
-// the same entry, which flatters gathers.
+// the same entry, which flatters gathers. The kernels that compute the
+// S-boxes take longer the longer the key; they are timed at 128 bits.
 struct Sample {
   std::uint32_t SubKeys[40];
   std::uint32_t SBox[1024];

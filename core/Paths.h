@@ -25,8 +25,9 @@ struct BulkPath {
 };
 
 // The implementations this CPU can run, the one-block-at-a-time "reference"
-// first, then "portable", "avx2" and "avx512" as the CPU has them. Fixed for
-// the life of the process.
+// first, then "portable", and as the CPU has them the gathers "avx2" and
+// "avx512" and the byte-shuffle kernels "avx2_sliced" and "avx512_sliced".
+// Fixed for the life of the process.
 std::span<const BulkPath> Paths();
 
 // The implementation in force.
