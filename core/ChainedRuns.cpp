@@ -32,6 +32,16 @@ struct Join {
   explicit Join(const std::uint32_t* K) : w{K[4] ^ K[0], K[5] ^ K[1], K[6] ^ K[2], K[7] ^ K[3]} {}
 };
 
+// The chain as the input of the next rounds, whitened, and back: CFB and
+// OFB carry it in that form from block to block.
+[[gnu::always_inline]] inline void LoadInput(const std::uint8_t* Chain, const std::uint32_t* K, Words& x) {
+  for (int i = 0; i < 4; ++i) x[i] = ChainWord(Chain, i) ^ K[i];
+}
+
+[[gnu::always_inline]] inline void StoreInput(std::uint8_t* Chain, const std::uint32_t* K, const Words& x) {
+  for (int i = 0; i < 4; ++i) StoreWord(Chain + 4 * i, x[i] ^ K[i]);
+}
+
 }  // namespace
 
 // C(i) = E(P(i) ^ C(i-1)). The next rounds' input is P ^ C ^ K0..3, that is
@@ -61,7 +71,7 @@ void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
   const std::uint32_t* K = key.SubKeys;
   const Join j(K);
   Words x[1];
-  for (int i = 0; i < 4; ++i) x[0][i] = ChainWord(Chain, i) ^ K[i];
+  LoadInput(Chain, K, x[0]);
   for (; Blocks > 0; --Blocks, Data += 16) {
     Rounds::EncryptRounds<1>(key, x);
     Words p;
@@ -72,7 +82,7 @@ void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
     for (int i = 0; i < 4; ++i) x[0][i] = in[i];
   }
   // The state now is the last ciphertext block, whitened as an input.
-  for (int i = 0; i < 4; ++i) StoreWord(Chain + 4 * i, x[0][i] ^ K[i]);
+  StoreInput(Chain, K, x[0]);
 }
 
 // O(i) = E(O(i-1)); out = in ^ O(i). The next rounds' input is O ^ K0..3,
@@ -83,7 +93,7 @@ void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, st
   const std::uint32_t* K = key.SubKeys;
   const Join j(K);
   Words x[1];
-  for (int i = 0; i < 4; ++i) x[0][i] = ChainWord(Chain, i) ^ K[i];
+  LoadInput(Chain, K, x[0]);
   for (; Blocks > 0; --Blocks, Data += 16) {
     Rounds::EncryptRounds<1>(key, x);
     for (int i = 0; i < 4; ++i) StoreWord(Data + 4 * i, LoadWord(Data + 4 * i) ^ Out(x[0], i) ^ K[4 + i]);
@@ -91,7 +101,7 @@ void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, st
     for (int i = 0; i < 4; ++i) in[i] = j.w[i] ^ Out(x[0], i);
     for (int i = 0; i < 4; ++i) x[0][i] = in[i];
   }
-  for (int i = 0; i < 4; ++i) StoreWord(Chain + 4 * i, x[0][i] ^ K[i]);
+  StoreInput(Chain, K, x[0]);
 }
 
 }  // namespace Twofish::Core
