@@ -196,6 +196,13 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
       {App.add_subcommand("selftest", "Check the cipher against published values and round trips"),
        TCommand::SelfTest},
   };
+  // Bare "twofish" is someone finding out what it does: the usage, on the
+  // error stream since nothing was done.
+  if (Argc <= 1) {
+    std::cerr << App.help();
+    ExitStatus = 2;
+    return std::nullopt;
+  }
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::ParseError& E) {

@@ -55,8 +55,10 @@ void ReadKeyEnv(const std::string& Name, TSecret& Key) {
   }
 }
 
+// Only someone at a terminal is asked; a script or harness that left the key
+// out gets an error rather than a prompt it cannot see.
 void PromptKey(TSecret& Key, bool Confirm) {
-  if (!PromptSecret("Key: ", Key))
+  if (!isatty(STDIN_FILENO) || !PromptSecret("Key: ", Key))
     throw EUsage("no key given and no terminal to ask on: use --key-file or --key-env");
   if (!Confirm) return;
   TSecret Again;

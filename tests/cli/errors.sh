@@ -11,7 +11,6 @@ while IFS='|' read -r args message; do
   expect_status 2 "twofish $args"
   expect_message "$message" "twofish $args"
 done <<CASES
-|subcommand
 frobnicate|subcommand
 encrypt --mode xts ${k[*]} plain|xts
 encrypt --mode ${k[*]} plain|mode
@@ -24,6 +23,13 @@ encrypt --no-such-option ${k[*]} plain|no-such-option
 encrypt ${k[*]} plain out extra|extra
 mac --mode cbc ${k[*]} plain|mode
 CASES
+
+# Nothing at all: the usage, every subcommand on a line of its own.
+run
+expect_status 2 "twofish with no arguments"
+for sub in encrypt decrypt mac encode decode selftest; do
+  check "grep -q '^ *$sub  ' err.txt" "the usage does not list $sub: $(head -c 300 err.txt)"
+done
 
 # Failures of the job itself: arguments, the message expected, all exit 1.
 : >empty

@@ -23,9 +23,9 @@
 #include <cstdint>
 #include <utility>
 
-#include "BlockCipher.h"
-#include "NibbleTables.h"
-#include "VectorRounds.h"
+#include "core/BlockCipher.h"
+#include "core/kernels/NibbleTables.h"
+#include "core/kernels/VectorRounds.h"
 #include "platform/SecureZero.h"
 
 namespace Twofish::Core::Kernels {

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "BlockCipher.h"
-#include "VectorRounds.h"
+#include "core/BlockCipher.h"
+#include "core/kernels/VectorRounds.h"
 
 namespace Twofish::Core::Kernels {
 namespace {

@@ -3,7 +3,7 @@
 // some parts.
 //
 // Built with -mavx2 and called only when the CPU has it. Everything here
-// stays in this file (see GatherKernel.h).
+// stays in this file (see Gather.h).
 #if defined(__x86_64__) || defined(__i386__)
 
 #include <immintrin.h>
@@ -42,7 +42,7 @@ struct Avx2 {
 }  // namespace
 }  // namespace Twofish::Core::Kernels
 
-#include "core/KeyShuffle.h"
+#include "core/kernels/KeyShuffle.h"
 
 namespace Twofish::Core::Kernels {
 

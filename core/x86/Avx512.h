@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Avx512Intrinsics.h"
+#include "core/x86/Avx512Intrinsics.h"
 
 namespace Twofish::Core::Kernels {
 namespace {

@@ -1,10 +1,10 @@
 // The subkeys and S-boxes by byte shuffles, with AVX-512, 64 values of x per vector.
 //
 // Built with -mavx512f -mavx512bw and called only when the CPU has them.
-// Everything here stays in this file (see GatherKernel.h).
+// Everything here stays in this file (see Gather.h).
 #if defined(__x86_64__) || defined(__i386__)
 
-#include "core/Avx512Intrinsics.h"
+#include "core/x86/Avx512Intrinsics.h"
 #include "core/KeyBuild.h"
 
 namespace Twofish::Core::Kernels {
@@ -39,7 +39,7 @@ struct Avx512 {
 }  // namespace
 }  // namespace Twofish::Core::Kernels
 
-#include "core/KeyShuffle.h"
+#include "core/kernels/KeyShuffle.h"
 
 namespace Twofish::Core::Kernels {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "BlockCipher.h"
+#include "core/BlockCipher.h"
 
 namespace Twofish::Core::Kernels {
 namespace {

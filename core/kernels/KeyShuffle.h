@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "../platform/SecureZero.h"
-#include "NibbleTables.h"
-#include "Tables.h"
+#include "platform/SecureZero.h"
+#include "core/kernels/NibbleTables.h"
+#include "core/Tables.h"
 
 namespace Twofish::Core::Kernels {
 namespace {

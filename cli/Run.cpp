@@ -1,0 +1,52 @@
+#include "Cli.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "CommandLine.h"
+#include "Commands.h"
+#include "Errors.h"
+
+namespace Twofish::Cli {
+
+namespace {
+
+int Dispatch(const TOptions& Options) {
+  switch (Options.Command) {
+    case TCommand::Encrypt:
+    case TCommand::Decrypt:
+      return RunCrypt(Options);
+    case TCommand::Mac:
+      return RunMac(Options);
+    case TCommand::Encode:
+    case TCommand::Decode:
+      return RunCodec(Options);
+    case TCommand::SelfTest:
+      return RunSelfTest();
+  }
+  return 1;
+}
+
+// One line, whatever went wrong; no message here ever holds key bytes.
+void Report(const char* Message) { std::fprintf(stderr, "twofish: %s\n", Message); }
+
+}  // namespace
+
+int Run(int Argc, char** Argv) {
+  try {
+    int Status = 0;
+    const auto Options = ParseCommandLine(Argc, Argv, Status);
+    return Options ? Dispatch(*Options) : Status;
+  } catch (const EUsage& E) {
+    Report(E.what());
+    return 2;
+  } catch (const std::exception& E) {
+    Report(E.what());
+    return 1;
+  } catch (...) {
+    Report("unexpected failure");
+    return 1;
+  }
+}
+
+}  // namespace Twofish::Cli
