@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CoreKey.h"
-#include "core/ConstantTimeBlock.h"
+#include "core/kernels/ConstantTime.h"
 #include "support/Vectors.h"
 
 namespace Twofish::Test {

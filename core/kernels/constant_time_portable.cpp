@@ -9,12 +9,12 @@
 // bytes between the q's are XORed in, and the MDS column is the last q's
 // output times 1, 5B and EF, each product made of shifts and masks. About
 // 60 to 100 simple operations per S-box byte, eight S-box bytes a round.
-#include "core/ConstantTimeBlock.h"
+#include "core/kernels/ConstantTime.h"
 
 #include <bit>
 #include <utility>
 
-#include "core/NibbleTables.h"
+#include "core/kernels/NibbleTables.h"
 #include "core/Rotate.h"
 #include "core/Rounds.h"
 #include "core/Tables.h"
