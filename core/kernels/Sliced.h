@@ -12,7 +12,7 @@
 // transpose, vector p holds byte p (the byte taking path p) of every word
 // that goes into g. The outputs come back the same way.
 //
-// A batch is two groups of Isa::Lanes blocks, word i of a group in one
+// A batch is two groups of Isa::Words blocks, word i of a group in one
 // vector: words a and b of both groups make the four vectors that g slices.
 //
 // Included only by the file built with the ISA's flags, after it has defined
@@ -66,8 +66,8 @@ struct Sliced {
   static void Middle(const Nibble::QRows& q, V a, V b, V& a3, V& b3) {
     const V a2 = Look(q.T0, a);
     const V b2 = Look(q.T1, b);
-    a3 = Isa::X(a2, b2);
-    b3 = Isa::X(Isa::AndX(Isa::Shr1(b2), Row(Nibble::Low3), a2), Isa::Shl3(a3));
+    a3 = Isa::Xor(a2, b2);
+    b3 = Isa::Xor(Isa::AndXor(Isa::Shr1(b2), Row(Nibble::Low3), a2), Isa::Shl3(a3));
   }
 
   // Path P's q number I (0-3, as the 256-bit key counts them) and the key
@@ -77,8 +77,8 @@ struct Sliced {
     const Nibble::QRows& q = Nibble::Shuffles.Q[PathQ[P][I]];
     V a3, b3;
     Middle(q, a, b, a3, b3);
-    a = Isa::X3(Look(q.T3, b3), Look(q.T2, a3), Row(Mix[0]));
-    b = Isa::X3(Look(q.FT3, b3), Look(q.GT2, a3), Row(Mix[1]));
+    a = Isa::Xor3(Look(q.T3, b3), Look(q.T2, a3), Row(Mix[0]));
+    b = Isa::Xor3(Look(q.FT3, b3), Look(q.GT2, a3), Row(Mix[1]));
   }
 
   // The last q of path P, times its MDS column, into the output bytes z.
@@ -92,7 +92,7 @@ struct Sliced {
     for (int c = 0; c < 3; ++c) lo[c] = Look(f.Lo[c], a3), hi[c] = Look(f.Hi[c], b3);
     for (int j = 0; j < 4; ++j) {
       const int c = Nibble::MdsKind[P][j];
-      z[j] = P == 0 ? Isa::X(lo[c], hi[c]) : Isa::X3(z[j], lo[c], hi[c]);
+      z[j] = P == 0 ? Isa::Xor(lo[c], hi[c]) : Isa::Xor3(z[j], lo[c], hi[c]);
     }
   }
 
@@ -101,9 +101,9 @@ struct Sliced {
   static void Path(const KeyMix& k, V x, V (&z)[4]) {
     const V m = Row(Nibble::Low4);
     const V lo = Isa::And(x, m);
-    const V hi = Isa::And(Isa::High4(x), m);
-    V a = Isa::X(hi, lo);
-    V b = Isa::X(Look(Nibble::Shuffles.F, hi), Look(Nibble::Shuffles.G, lo));
+    const V hi = Isa::And(Isa::Shr4(x), m);
+    V a = Isa::Xor(hi, lo);
+    V b = Isa::Xor(Look(Nibble::Shuffles.F, hi), Look(Nibble::Shuffles.G, lo));
     [&]<int... S>(std::integer_sequence<int, S...>) {
       (Step<P, 4 - Pairs + S>(k.Mix[P][S], a, b), ...);
     }(std::make_integer_sequence<int, Pairs>{});
