@@ -32,8 +32,10 @@ std::string Text(std::size_t Size, unsigned Seed) {
   return Out;
 }
 
+// The kernel byte counts through the kernels as the other settings change.
 TSettings Settings(TCipherMode Mode, TKeySize Size, TStringMode StringMode, std::uint8_t Extra = 0) {
-  return {Mode, Size, StringMode, Extra, "a seed key of some thirty bytes", "seed IV, 16 byte"};
+  static std::uint8_t Kernel = 0;
+  return {Mode, Size, StringMode, Extra, "a seed key of some thirty bytes", "seed IV, 16 byte", Kernel++};
 }
 
 std::string Encrypted(const TSettings& S, const std::string& Plain) {
