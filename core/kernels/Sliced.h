@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/BlockCipher.h"
@@ -141,30 +142,41 @@ struct Sliced {
   using BlocksFn = void (*)(const KeyView&, const std::uint8_t*, std::uint8_t*, std::size_t);
 
   template <bool Encrypting, int Pairs>
-  static std::size_t Batches(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
-    const KeyMix k(Key.SBoxKeys, Pairs);
-    std::size_t done = 0;
-    for (; Blocks - done >= BatchBlocks; done += BatchBlocks) {
-      if constexpr (Encrypting) VectorRounds<Isa, 2>::Encrypt(Key, Gs<Pairs>{k}, In + 16 * done, Out + 16 * done);
-      else VectorRounds<Isa, 2>::Decrypt(Key, Gs<Pairs>{k}, In + 16 * done, Out + 16 * done);
-    }
-    return done;
+  static void Batch(const KeyView& Key, const KeyMix& k, const std::uint8_t* In, std::uint8_t* Out) {
+    if constexpr (Encrypting) VectorRounds<Isa, 2>::Encrypt(Key, Gs<Pairs>{k}, In, Out);
+    else VectorRounds<Isa, 2>::Decrypt(Key, Gs<Pairs>{k}, In, Out);
   }
 
-  // Whole batches here, the blocks left over through Tail, as is a key view
-  // that does not say which S-box keys it was made from.
+  // Whole batches, then the blocks left over as one more batch padded with
+  // zeros: a short batch costs as much as a whole one, and no block is looked
+  // up in the key's tables. The copy holds text, so it is wiped.
+  template <bool Encrypting, int Pairs>
+  static void Batches(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+    const KeyMix k(Key.SBoxKeys, Pairs);
+    for (; Blocks >= BatchBlocks; Blocks -= BatchBlocks, In += 16 * BatchBlocks, Out += 16 * BatchBlocks)
+      Batch<Encrypting, Pairs>(Key, k, In, Out);
+    if (Blocks == 0) return;
+    alignas(64) std::uint8_t last[16 * BatchBlocks] = {};
+    std::memcpy(last, In, 16 * Blocks);
+    Batch<Encrypting, Pairs>(Key, k, last, last);
+    std::memcpy(Out, last, 16 * Blocks);
+    Platform::SecureZero(last, sizeof last);
+  }
+
+  // Every block computed; a key view that does not say which S-box keys it
+  // was made from goes through Tables instead.
   template <bool Encrypting>
-  static void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks, BlocksFn Tail) {
-    std::size_t done = 0;
-    if (Key.SBoxKeys != nullptr && Blocks >= BatchBlocks) {
+  static void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks,
+                  BlocksFn Tables) {
+    if (Key.SBoxKeys != nullptr) {
       switch (Key.KeyBits) {
-        case 128: done = Batches<Encrypting, 2>(Key, In, Out, Blocks); break;
-        case 192: done = Batches<Encrypting, 3>(Key, In, Out, Blocks); break;
-        case 256: done = Batches<Encrypting, 4>(Key, In, Out, Blocks); break;
+        case 128: return Batches<Encrypting, 2>(Key, In, Out, Blocks);
+        case 192: return Batches<Encrypting, 3>(Key, In, Out, Blocks);
+        case 256: return Batches<Encrypting, 4>(Key, In, Out, Blocks);
         default: break;
       }
     }
-    Tail(Key, In + 16 * done, Out + 16 * done, Blocks - done);
+    Tables(Key, In, Out, Blocks);
   }
 };
 
