@@ -50,8 +50,8 @@ encrypt ${k[*]} plain no-such-folder/sealed|no-such-folder
 CASES
 check "[ ! -e sealed ] && [ ! -e opened ]" "a failed run left an output file"
 
-# The same failures through pipes, and a wrong key, which the pad betrays
-# when its count exceeds the last piece.
+# The same failures through pipes, and a wrong key whose pad count exceeds
+# the last piece.
 cat twenty | tf decrypt "${k[@]}" >/dev/null 2>err.txt
 RC=$?
 expect_status 1 "decrypt of a 20-byte pipe"
@@ -66,7 +66,7 @@ tf encrypt "${k[@]}" empty >sealed.ecb 2>/dev/null
 cat sealed.ecb | TOO_WRONG=other-key tf decrypt --key-env TOO_WRONG >/dev/null 2>err.txt
 RC=$?
 expect_status 1 "decrypt of one block with a wrong key"
-expect_message "Twofish: Input not valid" "decrypt of one block with a wrong key"
+expect_message "key, IV or mode is wrong" "decrypt of one block with a wrong key"
 
 # The IV file holds the IV's bytes.
 printf '%b' "$(echo "$IV_HEX" | sed 's/../\\x&/g')" >iv.bin

@@ -15,8 +15,7 @@ while IFS='|' read -r name format; do
   check "same_file out.txt expected" "$name: --text differs from EncryptString"
   cp out.txt sealed.txt
   run_in sealed.txt decrypt --text "${opts[@]}"
-  printf '\n' >>plain
-  check "same_file out.txt plain" "$name: decrypt --text does not give the text back"
+  check "same_file out.txt plain" "$name: decrypt --text does not give exactly the text back"
 done <<'CASES'
 empty|
 one letter|a
@@ -36,13 +35,13 @@ check "[ \$(head -c 22 bare.txt | tr -d '+\\-0-9A-Za-z' | wc -c) -eq 0 ] && [ \$
   "a short text is not 22 characters of the alphabet and a line break"
 tr -d '\n' <bare.txt >bare.noeol
 run_in bare.noeol decrypt --text "${opts[@]}"
-check "[ \"\$(cat out.txt)\" = secret ]" "decrypt --text of text without a line break"
+check "[ \"\$(cat out.txt)\" = secret ] && [ \$(wc -c <out.txt) -eq 6 ]" "decrypt --text of text without a line break"
 
 # Too short to be a ciphertext: the component's own message.
 echo 'MK7X' >short.txt
 run_in short.txt decrypt --text "${opts[@]}"
 expect_status 1 "decrypt --text of 4 characters"
-expect_message "Twofish: Input not valid - too short" "decrypt --text of 4 characters"
+expect_message "Twofish: Input not valid - length" "decrypt --text of 4 characters"
 
 # encode and decode against the published worked values of the text form.
 while IFS='|' read -r format text; do
