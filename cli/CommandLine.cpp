@@ -42,11 +42,12 @@ constexpr const char* CryptFooter =
     "\n"
     "The ciphertext holds no header, IV or MAC. Decryption checks the pad at the\n"
     "end (1 to 16 bytes, each holding the count) and fails when it is not\n"
-    "valid, as it is not for about 255 in 256 wrong keys, IVs or modes; the\n"
-    "last piece is then not written. A pad that passes proves nothing: a wrong\n"
-    "key still passes now and then, and changed data in all but the last block\n"
-    "is not seen at all. Use 'twofish mac', with a key of its own, to check\n"
-    "integrity. Output to a file appears only when the run succeeds.";
+    "valid, as for about 255 in 256 wrong keys or modes; nothing is written to\n"
+    "a file then, and the last piece is held back from a pipe or device. A\n"
+    "wrong IV shows only in OFB: in CBC and CFB it garbles the first block\n"
+    "alone. A pad that passes proves nothing more, and changed data before the\n"
+    "last block is not seen at all: use 'twofish mac', with a key of its own,\n"
+    "to check integrity. Output to a file appears only when the run succeeds.";
 
 constexpr const char* MacFooter =
     "The MAC is the last block of the input encrypted in CBC from the IV, the\n"
@@ -251,7 +252,7 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
   App.require_subcommand(1);
   App.footer(
       "'twofish SUBCOMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong usage.\n"
-      "A wrong key or IV is not detected by the format; 'twofish mac' checks integrity.");
+      "Decryption checks the pad, which catches most wrong keys; it is no integrity check.");
   App.failure_message([](const CLI::App*, const CLI::Error& E) { return std::string("twofish: ") + E.what() + "\n"; });
 
   const std::pair<CLI::App*, TCommand> Subs[] = {
