@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "QuadWord.h"
+#include "core/QuadWord.h"
 
 namespace Twofish::Core {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "BlockCipher.h"
+#include "core/BlockCipher.h"
 
 namespace Twofish::Core {
 

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "core/BulkKernels.h"
+#include "core/kernels/Kernels.h"
 
 namespace Twofish::Core {
 namespace {

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "BlockCipher.h"
+#include "core/BlockCipher.h"
 
 namespace Twofish::Core {
 

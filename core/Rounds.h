@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "BlockCipher.h"
+#include "core/BlockCipher.h"
 
 namespace Twofish::Core::Rounds {
 

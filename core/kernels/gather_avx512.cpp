@@ -3,9 +3,9 @@
 // Built with -mavx512f -mavx512bw and called only when the CPU has them.
 #if defined(__x86_64__) || defined(__i386__)
 
-#include "core/Avx512Ops.h"
-#include "core/BulkKernels.h"
-#include "core/GatherKernel.h"
+#include "core/x86/Avx512.h"
+#include "core/kernels/Kernels.h"
+#include "core/kernels/Gather.h"
 
 namespace Twofish::Core::Kernels {
 

@@ -1,6 +1,6 @@
 // Independent blocks on any CPU: the rounds of several blocks interleaved, so
 // that the table loads of one overlap the arithmetic of the others.
-#include "core/BulkKernels.h"
+#include "core/kernels/Kernels.h"
 #include "core/Rounds.h"
 
 namespace Twofish::Core::Kernels {

@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Field.h"
-#include "Tables.h"
+#include "core/Field.h"
+#include "core/Tables.h"
 
 namespace Twofish::Core::Nibble {
 

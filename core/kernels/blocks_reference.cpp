@@ -1,7 +1,7 @@
 // The one-block-at-a-time bulk path: the yardstick the others are held to.
 #include <cstring>
 
-#include "core/BulkKernels.h"
+#include "core/kernels/Kernels.h"
 #include "core/Rounds.h"
 
 namespace Twofish::Core::Kernels {

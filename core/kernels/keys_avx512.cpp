@@ -1,0 +1,25 @@
+// The subkeys and S-boxes by byte shuffles, with AVX-512, 64 values of x per vector.
+//
+// Built with -mavx512f -mavx512bw and called only when the CPU has them.
+// Everything here stays in this file (see Gather.h).
+#if defined(__x86_64__) || defined(__i386__)
+
+#include "core/x86/Avx512.h"
+#include "core/KeyBuild.h"
+#include "core/kernels/KeyShuffle.h"
+
+namespace Twofish::Core::Kernels {
+
+void SubKeysAvx512(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
+  const Shuffler<Avx512> s;
+  s.SubKeys(Pairs, Me, Mo, SubKeys);
+}
+
+void SBoxesAvx512(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
+  const Shuffler<Avx512> s;
+  s.SBoxes(Pairs, L, SBox);
+}
+
+}  // namespace Twofish::Core::Kernels
+
+#endif
