@@ -35,6 +35,11 @@ struct Avx512 {
   static V Splat(std::uint32_t k) { return _mm512_set1_epi32(static_cast<int>(k)); }
   static V Load(const std::uint8_t* p) { return _mm512_loadu_si512(p); }
   static void Store(std::uint8_t* p, V v) { _mm512_storeu_si512(p, v); }
+  // The first Words (1 to 16) words only; masked-off words are zero on load
+  // and not touched on store, and their memory is not accessed at all.
+  static __mmask16 FirstWords(std::size_t Words) { return static_cast<__mmask16>((1u << Words) - 1); }
+  static V LoadPart(const std::uint8_t* p, std::size_t Words) { return _mm512_maskz_loadu_epi32(FirstWords(Words), p); }
+  static void StorePart(std::uint8_t* p, V v, std::size_t Words) { _mm512_mask_storeu_epi32(p, FirstWords(Words), v); }
   static V Look(const std::uint32_t* s, V b) { return _mm512_i32gather_epi32(b, s, 8); }
 
   // Sixteen bytes repeated in every 128-bit lane, and the in-lane byte
