@@ -19,6 +19,7 @@ constexpr const char* BadCount = "Twofish: Buffer count must be a multiple of 16
 constexpr const char* BadLength = "Twofish: Input not valid - length is not a positive multiple of 16";
 constexpr const char* BadPad = "Twofish: Input not valid - pad count exceeds the final piece";
 constexpr const char* SameStream = "Twofish: Source and destination must be different streams";
+constexpr const char* NegativeExtent = "Twofish: Input stream reports a negative size or position";
 constexpr const char* ShortRead = "Twofish: Error reading input stream";
 constexpr const char* ShortWrite = "Twofish: Error writing output stream";
 constexpr const char* InputNotFound = "Twofish: Input file not found";
@@ -54,9 +55,14 @@ void RequireDistinct(const TStream& Source, const TStream& Dest) {
   if (&Source == &Dest) throw EFileError(SameStream);
 }
 
-// The bytes from Source's position to its end.
+// The bytes from Source's position to its end; none from a position past
+// it. A stream can report any value, and a negative one would make the
+// difference overflow.
 std::int64_t Remaining(TStream& Source) {
-  return std::max<std::int64_t>(Source.Size() - Source.Position(), 0);
+  const std::int64_t Size = Source.Size();
+  const std::int64_t Position = Source.Position();
+  if (Size < 0 || Position < 0) throw EFileError(NegativeExtent);
+  return std::max<std::int64_t>(Size - Position, 0);
 }
 
 // A stream that moves fewer bytes than asked would leave stale buffer bytes

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "component/Twofish.h"
+#include "component/Valid.h"
 #include "core/ModeRuns.h"
 #include "platform/Hex.h"
 
@@ -52,7 +53,15 @@ void TTwofish::ApplyKeystream() {
   XorInto(FBlock, FChain);
 }
 
+// A step cannot fail, and a mode outside the four has no step: it leaves
+// sixteen zero bytes in FBlock and the chain as it was, so the incoming block
+// never comes out as if it were the result. The data operations refuse such
+// a mode in CheckKeys before they run a step.
 void TTwofish::EncryptBlockMode() {
+  if (!IsValid(FCipherMode)) {
+    FBlock.fill(0);
+    return;
+  }
   switch (FCipherMode) {
     case TCipherMode::ECB:
       EncBlock();
@@ -73,6 +82,10 @@ void TTwofish::EncryptBlockMode() {
 }
 
 void TTwofish::DecryptBlockMode() {
+  if (!IsValid(FCipherMode)) {
+    FBlock.fill(0);
+    return;
+  }
   switch (FCipherMode) {
     case TCipherMode::ECB:
       DecBlock();
@@ -98,6 +111,12 @@ void TTwofish::DecryptBlockMode() {
 // one) and the last outgoing block in FBlock, are set here to match.
 void TTwofish::RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt) {
   if (Count < 16) return;
+  // As in the steps: a mode without one gives zeros, never the input.
+  if (!IsValid(FCipherMode)) {
+    std::memset(Data, 0, Count / 16 * 16);
+    FBlock.fill(0);
+    return;
+  }
   const std::size_t blocks = Count / 16;
   std::uint8_t* last = Data + (blocks - 1) * 16;
   const Core::KeyView key{FSubKeys, FSBox, FSBoxKeys, FKeyBits};

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "component/Twofish.h"
+#include "component/Valid.h"
 
 namespace Twofish {
 
@@ -29,10 +30,17 @@ constexpr std::size_t StripCount(std::uint8_t Last) {
   return Last >= 1 && Last <= BlockSize ? Last : 1;
 }
 
+// A string mode outside the two would be read as one of them by one test and
+// as the other by the next.
+void RequireStringMode(TStringMode Mode) {
+  if (!IsValid(Mode)) throw EKeyError("Twofish: String mode must be smEncode or smNormal");
+}
+
 }  // namespace
 
 void TTwofish::EncryptString(const std::string& InString, std::string& OutString) {
   CheckKeys();
+  RequireStringMode(FStringMode);
 
   const std::size_t n = InString.size();
   const std::size_t pad = BlockSize - n % BlockSize;
@@ -68,6 +76,7 @@ void TTwofish::EncryptString(const std::string& InString, std::string& OutString
 
 void TTwofish::DecryptString(const std::string& InString, std::string& OutString) {
   CheckKeys();
+  RequireStringMode(FStringMode);
 
   std::string work = FStringMode == TStringMode::smEncode ? DecodeString(InString) : InString;
   if (work.size() < BlockSize) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "component/Valid.h"
 #include "core/BlockCipher.h"
 #include "core/KeySchedule.h"
 #include "platform/SecureZero.h"
@@ -26,6 +27,12 @@ std::int32_t KeyBitsOf(TKeySize Size) {
 }
 
 [[noreturn]] void ZeroLengthKey() { throw EKeyError("Twofish: Zero length key is not valid"); }
+
+// A key size outside the three would key the cipher at some size the caller
+// never chose.
+void RequireKeySize(TKeySize Size) {
+  if (!IsValid(Size)) throw EKeyError("Twofish: Key size must be Small128, Med192 or Large256");
+}
 
 }  // namespace
 
@@ -56,6 +63,7 @@ void TTwofish::InitialiseByte(std::span<const std::uint8_t> Key, std::int32_t Le
   if (Len <= 0) ZeroLengthKey();
   if (static_cast<std::size_t>(Len) > Key.size())
     throw EKeyError("Twofish: Key length is larger than the key array");
+  RequireKeySize(FKeySize);
   FHold.fill(0);
   FBlock.fill(0);
   std::uint8_t staging[KeyStaging] = {};
@@ -95,6 +103,9 @@ void TTwofish::LoadIVByte(std::span<const std::uint8_t> IV, std::int32_t Len) {
 
 void TTwofish::CheckKeys() const {
   if (!FKeySet) throw EKeyError("Twofish: Key not set");
+  // A mode outside the four has no step: refused here, before any data
+  // operation runs one.
+  if (!IsValid(FCipherMode)) throw EKeyError("Twofish: Cipher mode must be ECB, CBC, CFB or OFB");
   if (FCipherMode != TCipherMode::ECB && !FIVSet) throw EKeyError("Twofish: IV not set");
 }
 
@@ -111,6 +122,7 @@ void TTwofish::Burn() {
 }
 
 void TTwofish::Twofish_Core_Key_setup(std::span<const std::uint8_t> KeyMaterial, std::int32_t KeyLen) {
+  RequireKeySize(FKeySize);
   Core::KeySetup(KeyMaterial, KeyLen, KeyBitsOf(FKeySize), {FKeyBits, FSubKeys, FSBoxKeys, FSBox});
 }
 

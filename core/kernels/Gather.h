@@ -1,6 +1,6 @@
 // The gather kernels for independent blocks, written once over a vector ISA.
 //
-// Word i of Isa::Lanes blocks sits in one vector; the S-box lookups are
+// Word i of Isa::Words blocks sits in one vector; the S-box lookups are
 // gathers over the 4 KB table. Two groups run side by side so that one
 // group's gathers are in flight while the other's complete.
 //
@@ -21,20 +21,20 @@ namespace {
 template <class Isa>
 struct Gather {
   using V = typename Isa::V;
-  static constexpr std::size_t Lanes = Isa::Lanes;
-  static constexpr std::size_t GroupBytes = 16 * Lanes;
+  static constexpr std::size_t GroupBlocks = Isa::Words;
+  static constexpr std::size_t GroupBytes = 16 * GroupBlocks;
 
   // Entry b of S-box j is word 2b of the table at s + (j & 1) + 512 (j >> 1).
   static V G(const std::uint32_t* s, V x) {
     const auto b = Isa::Split(x);
-    return Isa::X(Isa::X(Isa::Look(s, b.b0), Isa::Look(s + 1, b.b1)),
-                  Isa::X(Isa::Look(s + 512, b.b2), Isa::Look(s + 513, b.b3)));
+    return Isa::Xor(Isa::Xor(Isa::Gather(s, b.b0), Isa::Gather(s + 1, b.b1)),
+                  Isa::Xor(Isa::Gather(s + 512, b.b2), Isa::Gather(s + 513, b.b3)));
   }
 
   static V G8(const std::uint32_t* s, V x) {
     const auto b = Isa::Split(x);
-    return Isa::X(Isa::X(Isa::Look(s, b.b3), Isa::Look(s + 1, b.b0)),
-                  Isa::X(Isa::Look(s + 512, b.b1), Isa::Look(s + 513, b.b2)));
+    return Isa::Xor(Isa::Xor(Isa::Gather(s, b.b3), Isa::Gather(s + 1, b.b0)),
+                  Isa::Xor(Isa::Gather(s + 512, b.b1), Isa::Gather(s + 513, b.b2)));
   }
 
   // g of words a and b of every group.
@@ -64,14 +64,14 @@ struct Gather {
 
   template <bool Encrypting>
   static void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks, BlocksFn Tail) {
-    for (; Blocks >= 2 * Lanes; Blocks -= 2 * Lanes, In += 2 * GroupBytes, Out += 2 * GroupBytes) {
+    for (; Blocks >= 2 * GroupBlocks; Blocks -= 2 * GroupBlocks, In += 2 * GroupBytes, Out += 2 * GroupBytes) {
       if constexpr (Encrypting) Encrypt<2>(Key, In, Out);
       else Decrypt<2>(Key, In, Out);
     }
-    if (Blocks >= Lanes) {
+    if (Blocks >= GroupBlocks) {
       if constexpr (Encrypting) Encrypt<1>(Key, In, Out);
       else Decrypt<1>(Key, In, Out);
-      Blocks -= Lanes, In += GroupBytes, Out += GroupBytes;
+      Blocks -= GroupBlocks, In += GroupBytes, Out += GroupBytes;
     }
     Tail(Key, In, Out, Blocks);
   }

@@ -4,7 +4,7 @@
 // S-boxes written in whole-vector stores.
 //
 // Only the files that compile it for one instruction set include this, after
-// defining the vector operations Ops; everything here has internal linkage,
+// defining the vector operations Isa (core/x86); everything here has internal linkage,
 // so no copy built with one instruction set can stand in for another.
 #pragma once
 
@@ -118,32 +118,32 @@ constexpr Order<Lanes> SecondHalf() {
 
 constexpr std::uint32_t Rotl(std::uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
 
-template <class Ops>
+template <class Isa>
 struct Shuffler {
-  using V = typename Ops::V;
-  static constexpr int Lanes = Ops::Lanes;
+  using V = typename Isa::V;
+  static constexpr int Lanes = Isa::Lanes;
 
-  V low4 = Ops::Bytes(15);
-  V mix = Ops::Table(MixTable.v);
-  V ror = Ops::Table(RorTable.v);
-  V t[2][4] = {{Ops::Table(TBox[0][0]), Ops::Table(TBox[0][1]), Ops::Table(TBox[0][2]), Ops::Table(TBox[0][3])},
-               {Ops::Table(TBox[1][0]), Ops::Table(TBox[1][1]), Ops::Table(TBox[1][2]), Ops::Table(TBox[1][3])}};
-  V mulLow[2] = {Ops::Table(Mul5BLow.v), Ops::Table(MulEFLow.v)};
-  V mulHigh[2] = {Ops::Table(Mul5BHigh.v), Ops::Table(MulEFHigh.v)};
+  V low4 = Isa::Splat8(15);
+  V mix = Isa::Row(MixTable.v);
+  V ror = Isa::Row(RorTable.v);
+  V t[2][4] = {{Isa::Row(TBox[0][0]), Isa::Row(TBox[0][1]), Isa::Row(TBox[0][2]), Isa::Row(TBox[0][3])},
+               {Isa::Row(TBox[1][0]), Isa::Row(TBox[1][1]), Isa::Row(TBox[1][2]), Isa::Row(TBox[1][3])}};
+  V mulLow[2] = {Isa::Row(Mul5BLow.v), Isa::Row(MulEFLow.v)};
+  V mulHigh[2] = {Isa::Row(Mul5BHigh.v), Isa::Row(MulEFHigh.v)};
 
-  V High(V x) const { return Ops::And(Ops::Shr4(x), low4); }
-  V Low(V x) const { return Ops::And(x, low4); }
+  V High(V x) const { return Isa::And(Isa::Shr4(x), low4); }
+  V Low(V x) const { return Isa::And(x, low4); }
 
   // q (0 or 1) of every byte.
   V Q(int q, V x) const {
     const V* b = t[q];
     const V a0 = High(x);
     const V b0 = Low(x);
-    const V a2 = Ops::Look(b[0], Ops::Xor(a0, b0));
-    const V b2 = Ops::Look(b[1], Ops::Xor(Ops::Look(mix, a0), Ops::Look(ror, b0)));
-    const V a4 = Ops::Look(b[2], Ops::Xor(a2, b2));
-    const V b4 = Ops::Look(b[3], Ops::Xor(Ops::Look(mix, a2), Ops::Look(ror, b2)));
-    return Ops::Or(Ops::Shl4(b4), a4);
+    const V a2 = Isa::Shuffle(b[0], Isa::Xor(a0, b0));
+    const V b2 = Isa::Shuffle(b[1], Isa::Xor(Isa::Shuffle(mix, a0), Isa::Shuffle(ror, b0)));
+    const V a4 = Isa::Shuffle(b[2], Isa::Xor(a2, b2));
+    const V b4 = Isa::Shuffle(b[3], Isa::Xor(Isa::Shuffle(mix, a2), Isa::Shuffle(ror, b2)));
+    return Isa::Or(Isa::Shl4(b4), a4);
   }
 
   // S-box j for the values of x in x, as four vectors of words: d[m] holds,
@@ -151,25 +151,25 @@ struct Shuffler {
   // Key(i, j) is the vector of key bytes that follows stage 3 - i of path j.
   template <class KeyBytes>
   void Path(int Pairs, const KeyBytes& Key, int j, V x, V (&d)[4]) const {
-    for (int s = 4 - Pairs; s < 4; ++s) x = Ops::Xor(Q(PathQ[j][s], x), Key(3 - s, j));
+    for (int s = 4 - Pairs; s < 4; ++s) x = Isa::Xor(Q(PathQ[j][s], x), Key(3 - s, j));
     const V w = Q(FinalQ[j], x);
     const V lo = Low(w), hi = High(w);
-    const V p[3] = {w, Ops::Xor(Ops::Look(mulLow[0], lo), Ops::Look(mulHigh[0], hi)),
-                    Ops::Xor(Ops::Look(mulLow[1], lo), Ops::Look(mulHigh[1], hi))};
+    const V p[3] = {w, Isa::Xor(Isa::Shuffle(mulLow[0], lo), Isa::Shuffle(mulHigh[0], hi)),
+                    Isa::Xor(Isa::Shuffle(mulLow[1], lo), Isa::Shuffle(mulHigh[1], hi))};
     const int* col = Column[j];
-    const V b01lo = Ops::Unpack8Lo(p[col[0]], p[col[1]]);
-    const V b01hi = Ops::Unpack8Hi(p[col[0]], p[col[1]]);
-    const V b23lo = Ops::Unpack8Lo(p[col[2]], p[col[3]]);
-    const V b23hi = Ops::Unpack8Hi(p[col[2]], p[col[3]]);
-    d[0] = Ops::Unpack16Lo(b01lo, b23lo);
-    d[1] = Ops::Unpack16Hi(b01lo, b23lo);
-    d[2] = Ops::Unpack16Lo(b01hi, b23hi);
-    d[3] = Ops::Unpack16Hi(b01hi, b23hi);
+    const V b01lo = Isa::Unpack8Lo(p[col[0]], p[col[1]]);
+    const V b01hi = Isa::Unpack8Hi(p[col[0]], p[col[1]]);
+    const V b23lo = Isa::Unpack8Lo(p[col[2]], p[col[3]]);
+    const V b23hi = Isa::Unpack8Hi(p[col[2]], p[col[3]]);
+    d[0] = Isa::Unpack16Lo(b01lo, b23lo);
+    d[1] = Isa::Unpack16Hi(b01lo, b23lo);
+    d[2] = Isa::Unpack16Lo(b01hi, b23hi);
+    d[3] = Isa::Unpack16Hi(b01hi, b23hi);
   }
 
   // Key bytes of one list L, the same in every byte of the vector.
   static auto Splat(const std::uint32_t* L) {
-    return [L](int i, int j) { return Ops::Bytes(L[i] >> (8 * j)); };
+    return [L](int i, int j) { return Isa::Splat8(L[i] >> (8 * j)); };
   }
 
   // h of the words whose four bytes all equal the byte of x, for every byte
@@ -180,7 +180,7 @@ struct Shuffler {
     for (int j = 1; j < 4; ++j) {
       V d[4];
       Path(Pairs, Key, j, x, d);
-      for (int m = 0; m < 4; ++m) h[m] = Ops::Xor(h[m], d[m]);
+      for (int m = 0; m < 4; ++m) h[m] = Isa::Xor(h[m], d[m]);
     }
   }
 
@@ -190,25 +190,25 @@ struct Shuffler {
   // narrower ones take them one after the other.
   void SubKeys(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* K) const {
     static constexpr Order<Lanes> order = PairOrder<Lanes>();
-    const V x = Ops::Load(order.x);
+    const V x = Isa::Load(order.x);
     alignas(64) std::uint32_t a[32], b[32];
     V h[4];
     if constexpr (Lanes >= 4) {
       static constexpr Order<Lanes> half = SecondHalf<Lanes>();
-      const V second = Ops::Load(half.x);
+      const V second = Isa::Load(half.x);
       const auto both = [&](int i, int j) {
-        return Ops::Or(Ops::AndNot(second, Ops::Bytes(Me[i] >> (8 * j))), Ops::And(second, Ops::Bytes(Mo[i] >> (8 * j))));
+        return Isa::Or(Isa::AndNot(second, Isa::Splat8(Me[i] >> (8 * j))), Isa::And(second, Isa::Splat8(Mo[i] >> (8 * j))));
       };
       alignas(64) std::uint32_t w[16 * Lanes];
       H(Pairs, both, x, h);
-      for (int m = 0; m < 4; ++m) Ops::Store(w + 4 * Lanes * m, h[m]);
+      for (int m = 0; m < 4; ++m) Isa::Store(w + 4 * Lanes * m, h[m]);
       for (int i = 0; i < 32; ++i) a[i] = w[i], b[i] = w[32 + i];
       Platform::SecureZero(w, sizeof w);
     } else {
       H(Pairs, Splat(Me), x, h);
-      for (int m = 0; m < 4; ++m) Ops::Store(a + 4 * Lanes * m, h[m]);
-      H(Pairs, Splat(Mo), Ops::AddBytes(x, Ops::Bytes(1)), h);
-      for (int m = 0; m < 4; ++m) Ops::Store(b + 4 * Lanes * m, h[m]);
+      for (int m = 0; m < 4; ++m) Isa::Store(a + 4 * Lanes * m, h[m]);
+      H(Pairs, Splat(Mo), Isa::Add8(x, Isa::Splat8(1)), h);
+      for (int m = 0; m < 4; ++m) Isa::Store(b + 4 * Lanes * m, h[m]);
     }
     for (int i = 0; i < 20; ++i) {
       const std::uint32_t A = a[i];
@@ -224,17 +224,17 @@ struct Shuffler {
   // side by side in the interleaved layout.
   void SBoxes(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) const {
     static constexpr Order<Lanes> order = SourceOrder<Lanes>();
-    const V x0 = Ops::Load(order.x);
+    const V x0 = Isa::Load(order.x);
     for (int j = 0; j < 4; j += 2) {
       std::uint32_t* out = SBox + (j >> 1) * 512;
       for (int base = 0; base < 256; base += 16 * Lanes) {
-        const V x = Ops::AddBytes(x0, Ops::Bytes(static_cast<std::uint32_t>(base)));
+        const V x = Isa::Add8(x0, Isa::Splat8(static_cast<std::uint32_t>(base)));
         V a[4], b[4];
         Path(Pairs, Splat(L), j, x, a);
         Path(Pairs, Splat(L), j + 1, x, b);
         for (int m = 0; m < 4; ++m) {
-          Ops::Store(out + 2 * (base + 4 * Lanes * m), Ops::Unpack32Lo(a[m], b[m]));
-          Ops::Store(out + 2 * (base + 4 * Lanes * m + 2 * Lanes), Ops::Unpack32Hi(a[m], b[m]));
+          Isa::Store(out + 2 * (base + 4 * Lanes * m), Isa::Unpack32Lo(a[m], b[m]));
+          Isa::Store(out + 2 * (base + 4 * Lanes * m + 2 * Lanes), Isa::Unpack32Hi(a[m], b[m]));
         }
       }
     }

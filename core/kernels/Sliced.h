@@ -12,7 +12,7 @@
 // transpose, vector p holds byte p (the byte taking path p) of every word
 // that goes into g. The outputs come back the same way.
 //
-// A batch is two groups of Isa::Lanes blocks, word i of a group in one
+// A batch is two groups of Isa::Words blocks, word i of a group in one
 // vector: words a and b of both groups make the four vectors that g slices.
 //
 // Included only by the file built with the ISA's flags, after it has defined
@@ -21,6 +21,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "core/BlockCipher.h"
@@ -65,8 +66,8 @@ struct Sliced {
   static void Middle(const Nibble::QRows& q, V a, V b, V& a3, V& b3) {
     const V a2 = Look(q.T0, a);
     const V b2 = Look(q.T1, b);
-    a3 = Isa::X(a2, b2);
-    b3 = Isa::X(Isa::AndX(Isa::Shr1(b2), Row(Nibble::Low3), a2), Isa::Shl3(a3));
+    a3 = Isa::Xor(a2, b2);
+    b3 = Isa::Xor(Isa::AndXor(Isa::Shr1(b2), Row(Nibble::Low3), a2), Isa::Shl3(a3));
   }
 
   // Path P's q number I (0-3, as the 256-bit key counts them) and the key
@@ -76,8 +77,8 @@ struct Sliced {
     const Nibble::QRows& q = Nibble::Shuffles.Q[PathQ[P][I]];
     V a3, b3;
     Middle(q, a, b, a3, b3);
-    a = Isa::X3(Look(q.T3, b3), Look(q.T2, a3), Row(Mix[0]));
-    b = Isa::X3(Look(q.FT3, b3), Look(q.GT2, a3), Row(Mix[1]));
+    a = Isa::Xor3(Look(q.T3, b3), Look(q.T2, a3), Row(Mix[0]));
+    b = Isa::Xor3(Look(q.FT3, b3), Look(q.GT2, a3), Row(Mix[1]));
   }
 
   // The last q of path P, times its MDS column, into the output bytes z.
@@ -91,7 +92,7 @@ struct Sliced {
     for (int c = 0; c < 3; ++c) lo[c] = Look(f.Lo[c], a3), hi[c] = Look(f.Hi[c], b3);
     for (int j = 0; j < 4; ++j) {
       const int c = Nibble::MdsKind[P][j];
-      z[j] = P == 0 ? Isa::X(lo[c], hi[c]) : Isa::X3(z[j], lo[c], hi[c]);
+      z[j] = P == 0 ? Isa::Xor(lo[c], hi[c]) : Isa::Xor3(z[j], lo[c], hi[c]);
     }
   }
 
@@ -100,9 +101,9 @@ struct Sliced {
   static void Path(const KeyMix& k, V x, V (&z)[4]) {
     const V m = Row(Nibble::Low4);
     const V lo = Isa::And(x, m);
-    const V hi = Isa::And(Isa::High4(x), m);
-    V a = Isa::X(hi, lo);
-    V b = Isa::X(Look(Nibble::Shuffles.F, hi), Look(Nibble::Shuffles.G, lo));
+    const V hi = Isa::And(Isa::Shr4(x), m);
+    V a = Isa::Xor(hi, lo);
+    V b = Isa::Xor(Look(Nibble::Shuffles.F, hi), Look(Nibble::Shuffles.G, lo));
     [&]<int... S>(std::integer_sequence<int, S...>) {
       (Step<P, 4 - Pairs + S>(k.Mix[P][S], a, b), ...);
     }(std::make_integer_sequence<int, Pairs>{});
@@ -141,30 +142,41 @@ struct Sliced {
   using BlocksFn = void (*)(const KeyView&, const std::uint8_t*, std::uint8_t*, std::size_t);
 
   template <bool Encrypting, int Pairs>
-  static std::size_t Batches(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
-    const KeyMix k(Key.SBoxKeys, Pairs);
-    std::size_t done = 0;
-    for (; Blocks - done >= BatchBlocks; done += BatchBlocks) {
-      if constexpr (Encrypting) VectorRounds<Isa, 2>::Encrypt(Key, Gs<Pairs>{k}, In + 16 * done, Out + 16 * done);
-      else VectorRounds<Isa, 2>::Decrypt(Key, Gs<Pairs>{k}, In + 16 * done, Out + 16 * done);
-    }
-    return done;
+  static void Batch(const KeyView& Key, const KeyMix& k, const std::uint8_t* In, std::uint8_t* Out) {
+    if constexpr (Encrypting) VectorRounds<Isa, 2>::Encrypt(Key, Gs<Pairs>{k}, In, Out);
+    else VectorRounds<Isa, 2>::Decrypt(Key, Gs<Pairs>{k}, In, Out);
   }
 
-  // Whole batches here, the blocks left over through Tail, as is a key view
-  // that does not say which S-box keys it was made from.
+  // Whole batches, then the blocks left over as one more batch padded with
+  // zeros: a short batch costs as much as a whole one, and no block is looked
+  // up in the key's tables. The copy holds text, so it is wiped.
+  template <bool Encrypting, int Pairs>
+  static void Batches(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+    const KeyMix k(Key.SBoxKeys, Pairs);
+    for (; Blocks >= BatchBlocks; Blocks -= BatchBlocks, In += 16 * BatchBlocks, Out += 16 * BatchBlocks)
+      Batch<Encrypting, Pairs>(Key, k, In, Out);
+    if (Blocks == 0) return;
+    alignas(64) std::uint8_t last[16 * BatchBlocks] = {};
+    std::memcpy(last, In, 16 * Blocks);
+    Batch<Encrypting, Pairs>(Key, k, last, last);
+    std::memcpy(Out, last, 16 * Blocks);
+    Platform::SecureZero(last, sizeof last);
+  }
+
+  // Every block computed; a key view that does not say which S-box keys it
+  // was made from goes through Tables instead.
   template <bool Encrypting>
-  static void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks, BlocksFn Tail) {
-    std::size_t done = 0;
-    if (Key.SBoxKeys != nullptr && Blocks >= BatchBlocks) {
+  static void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks,
+                  BlocksFn Tables) {
+    if (Key.SBoxKeys != nullptr) {
       switch (Key.KeyBits) {
-        case 128: done = Batches<Encrypting, 2>(Key, In, Out, Blocks); break;
-        case 192: done = Batches<Encrypting, 3>(Key, In, Out, Blocks); break;
-        case 256: done = Batches<Encrypting, 4>(Key, In, Out, Blocks); break;
+        case 128: return Batches<Encrypting, 2>(Key, In, Out, Blocks);
+        case 192: return Batches<Encrypting, 3>(Key, In, Out, Blocks);
+        case 256: return Batches<Encrypting, 4>(Key, In, Out, Blocks);
         default: break;
       }
     }
-    Tail(Key, In + 16 * done, Out + 16 * done, Blocks - done);
+    Tables(Key, In, Out, Blocks);
   }
 };
 

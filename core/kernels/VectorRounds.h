@@ -1,7 +1,7 @@
 // The 16 rounds over groups of blocks held word by word in vectors, shared by
 // the vector kernels, which differ only in how they compute g.
 //
-// A group is Isa::Lanes blocks: word i of all of them sits in one vector. The
+// A group is Isa::Words blocks: word i of all of them sits in one vector. The
 // kernel's g computes, for words a and b of every group, t0 = g(a) and
 // t1 = g(b rotated left by 8).
 //
@@ -20,8 +20,8 @@ namespace {
 template <class Isa, std::size_t Groups>
 struct VectorRounds {
   using V = typename Isa::V;
-  static constexpr std::size_t GroupBytes = 16 * Isa::Lanes;
-  static constexpr std::size_t Blocks = Groups * Isa::Lanes;
+  static constexpr std::size_t GroupBytes = 16 * Isa::Words;
+  static constexpr std::size_t Blocks = Groups * Isa::Words;
 
   V x[Groups][4];
 
@@ -80,7 +80,7 @@ struct VectorRounds {
   void Whiten(const std::uint32_t* K, int p, int q, int r, int s) {
     const int at[4] = {p, q, r, s};
     for (std::size_t g = 0; g < Groups; ++g)
-      for (int i = 0; i < 4; ++i) x[g][at[i]] = Isa::X(x[g][at[i]], Isa::Splat(K[i]));
+      for (int i = 0; i < 4; ++i) x[g][at[i]] = Isa::Xor(x[g][at[i]], Isa::Splat32(K[i]));
   }
 
   // Round r: F of words a and b mixed into c and d, as encryption mixes it
@@ -89,18 +89,18 @@ struct VectorRounds {
   void Round(const KeyView& key, const GFn& G, int r, int a, int b, int c, int d) {
     V t0[Groups], t1[Groups];
     G(*this, a, b, t0, t1);
-    const V k0 = Isa::Splat(key.SubKeys[2 * r + 8]);
-    const V k1 = Isa::Splat(key.SubKeys[2 * r + 9]);
+    const V k0 = Isa::Splat32(key.SubKeys[2 * r + 8]);
+    const V k1 = Isa::Splat32(key.SubKeys[2 * r + 9]);
     for (std::size_t g = 0; g < Groups; ++g) {
       V* v = x[g];
-      const V f0 = Isa::Add(Isa::Add(t0[g], t1[g]), k0);
-      const V f1 = Isa::Add(Isa::Add(t0[g], Isa::Add(t1[g], t1[g])), k1);
+      const V f0 = Isa::Add32(Isa::Add32(t0[g], t1[g]), k0);
+      const V f1 = Isa::Add32(Isa::Add32(t0[g], Isa::Add32(t1[g], t1[g])), k1);
       if constexpr (Encrypting) {
-        v[d] = Isa::X(Isa::Rol1(v[d]), f1);
-        v[c] = Isa::Ror1(Isa::X(v[c], f0));
+        v[d] = Isa::Xor(Isa::Rol1(v[d]), f1);
+        v[c] = Isa::Ror1(Isa::Xor(v[c], f0));
       } else {
-        v[c] = Isa::X(Isa::Rol1(v[c]), f0);
-        v[d] = Isa::Ror1(Isa::X(v[d], f1));
+        v[c] = Isa::Xor(Isa::Rol1(v[c]), f0);
+        v[d] = Isa::Ror1(Isa::Xor(v[d], f1));
       }
     }
   }

@@ -1,6 +1,8 @@
 // EncryptStream and DecryptStream: the bytes, the pieces they travel in, and
 // the refusals of malformed or misbehaving input.
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <stdexcept>
 
 #include "support/BulkModel.h"
@@ -207,6 +209,55 @@ TEST(BulkStream, ShortTransfersRaise) {
       EXPECT_THROW((T.get()->*Operation)(Source, Dest), EFileError);
       EXPECT_EQ(Source.Reads.size(), 1u) << "nothing goes on after the short transfer";
       EXPECT_EQ(Dest.Writes.size(), ShortRead ? 0u : 1u);
+    }
+  }
+}
+
+// A stream may report any size and position. A negative one is refused
+// before anything is read; a position past the end is an empty remainder.
+TEST(BulkStream, SizeAndPositionAsTheStreamReportsThem) {
+  struct TReporting : TRecordingStream {
+    std::int64_t ReportedSize = 0, ReportedPosition = 0;
+    std::int64_t Size() override { return ReportedSize; }
+    std::int64_t Position() override { return ReportedPosition; }
+  };
+  constexpr std::int64_t Min = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t Max = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    std::int64_t Size, Position;
+    bool Refused;
+  };
+  const Case Cases[] = {{64, Min, true},  {64, -1, true},  {-1, 0, true},  {Min, 0, true},
+                        {Min, Max, true}, {Max, Min, true}, {64, Max, false}, {64, 65, false}};
+  using Op = void (TTwofish::*)(TStream&, TStream&);
+  for (const Op Operation : {&TTwofish::EncryptStream, &TTwofish::DecryptStream}) {
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(testing::Message() << "size " << C.Size << " position " << C.Position);
+      auto T = Keyed(TCipherMode::CBC);
+      const TBlock Chain = TTwofishInspector(*T).Chain();
+      TReporting Source;
+      Fill(Source, Pattern(64));
+      Source.ReportedSize = C.Size;
+      Source.ReportedPosition = C.Position;
+      TRecordingStream Dest;
+      if (C.Refused) {
+        try {
+          (T.get()->*Operation)(Source, Dest);
+          ADD_FAILURE() << "accepted";
+        } catch (const EFileError& E) {
+          EXPECT_STREQ(E.what(), "Twofish: Input stream reports a negative size or position");
+        }
+        EXPECT_TRUE(Source.Reads.empty());
+        EXPECT_TRUE(Dest.Writes.empty());
+        EXPECT_EQ(TTwofishInspector(*T).Chain(), Chain);
+      } else if (Operation == &TTwofish::EncryptStream) {
+        T->EncryptStream(Source, Dest);
+        EXPECT_EQ(ContentOf(Dest), ModelCiphertext(TCipherMode::CBC, {}));
+      } else {
+        // Nothing left is no ciphertext at all.
+        EXPECT_THROW(T->DecryptStream(Source, Dest), EInputError);
+        EXPECT_TRUE(Dest.Writes.empty());
+      }
     }
   }
 }

@@ -1,0 +1,157 @@
+// The constant-time one-block path against the published known answers and
+// against the table rounds, in every kind of run it serves and every key size.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CoreKey.h"
+#include "core/kernels/ConstantTime.h"
+#include "support/Vectors.h"
+
+namespace Twofish::Test {
+namespace {
+
+namespace Ct = Core::ConstantTime;
+using Bytes = std::vector<std::uint8_t>;
+
+Block CtEncrypt(const CoreKey& k, const Block& in) {
+  TQuadWord out;
+  Ct::EncryptBlock(k.View(), ToWords(in), out);
+  return ToBytes(out);
+}
+
+Block CtDecrypt(const CoreKey& k, const Block& in) {
+  TQuadWord out;
+  Ct::DecryptBlock(k.View(), ToWords(in), out);
+  return ToBytes(out);
+}
+
+TEST(ConstantTimeBlock, GivesEveryPublishedAnswer) {
+  for (const char* file : {"ecb_tbl.txt", "ecb_vk.txt", "ecb_vt.txt"}) {
+    for (const Kat& kat : LoadKats(VectorPath(file))) {
+      SCOPED_TRACE(testing::Message() << file << " line " << kat.Line);
+      CoreKey k;
+      k.Load(kat.Key, kat.Bits);
+      ASSERT_EQ(CtEncrypt(k, kat.Pt), kat.Ct);
+      ASSERT_EQ(CtDecrypt(k, kat.Ct), kat.Pt);
+    }
+  }
+}
+
+class ConstantTimeRuns : public testing::TestWithParam<std::int32_t> {
+ protected:
+  Bytes Random(std::size_t n) {
+    Bytes b(n);
+    for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
+    return b;
+  }
+  Block RandomBlock() {
+    Block b;
+    for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
+    return b;
+  }
+  CoreKey Key() {
+    CoreKey k;
+    k.Load(Random(32), GetParam());
+    return k;
+  }
+
+  std::mt19937 Rng{static_cast<unsigned>(GetParam())};
+};
+
+TEST_P(ConstantTimeRuns, SingleBlocksMatchTheTablesAlsoInPlace) {
+  for (int n = 0; n < 50; ++n) {
+    const CoreKey k = Key();
+    const Block in = RandomBlock();
+    ASSERT_EQ(CtEncrypt(k, in), Encrypt(k, in));
+    ASSERT_EQ(CtDecrypt(k, in), Decrypt(k, in));
+    TQuadWord same = ToWords(in);
+    Ct::EncryptBlock(k.View(), same, same);
+    Ct::DecryptBlock(k.View(), same, same);
+    ASSERT_EQ(ToBytes(same), in);
+  }
+}
+
+// A view without the S-box key words goes through the tables, and still
+// gives the cipher's bytes.
+TEST_P(ConstantTimeRuns, ViewWithoutSBoxKeysStillGivesTheCipher) {
+  const CoreKey k = Key();
+  const Core::KeyView tablesOnly{k.SubKeys, k.SBox};
+  const Block in = RandomBlock();
+  TQuadWord out;
+  Ct::EncryptBlock(tablesOnly, ToWords(in), out);
+  EXPECT_EQ(ToBytes(out), Encrypt(k, in));
+  Ct::DecryptBlock(tablesOnly, ToWords(in), out);
+  EXPECT_EQ(ToBytes(out), Decrypt(k, in));
+}
+
+TEST_P(ConstantTimeRuns, IndependentBlocksApartAndInPlace) {
+  const CoreKey k = Key();
+  for (const std::size_t blocks : {0u, 1u, 2u, 17u, 64u}) {
+    const Bytes in = Random(16 * blocks);
+    Bytes wantEnc(in.size()), wantDec(in.size());
+    for (std::size_t i = 0; i < in.size(); i += 16) {
+      Block b;
+      std::memcpy(b.data(), in.data() + i, 16);
+      std::memcpy(wantEnc.data() + i, Encrypt(k, b).data(), 16);
+      std::memcpy(wantDec.data() + i, Decrypt(k, b).data(), 16);
+    }
+    Bytes apart(in.size());
+    Ct::EncryptBlocks(k.View(), in.data(), apart.data(), blocks);
+    EXPECT_EQ(apart, wantEnc) << blocks << " blocks";
+    Bytes same = in;
+    Ct::DecryptBlocks(k.View(), same.data(), same.data(), blocks);
+    EXPECT_EQ(same, wantDec) << blocks << " blocks";
+  }
+}
+
+enum class Chained { Cbc, Cfb, Ofb };
+
+// The chained modes from single table blocks; the chain moves on as the
+// mode says.
+Bytes Model(Chained m, const CoreKey& k, Block& Chain, const Bytes& In) {
+  Bytes out(In.size());
+  for (std::size_t i = 0; i < In.size(); i += 16) {
+    Block p, o;
+    std::memcpy(p.data(), In.data() + i, 16);
+    if (m == Chained::Cbc) {
+      for (int j = 0; j < 16; ++j) p[j] ^= Chain[j];
+      o = Chain = Encrypt(k, p);
+    } else {
+      const Block s = Encrypt(k, Chain);
+      for (int j = 0; j < 16; ++j) o[j] = p[j] ^ s[j];
+      Chain = m == Chained::Cfb ? o : s;
+    }
+    std::memcpy(out.data() + i, o.data(), 16);
+  }
+  return out;
+}
+
+TEST_P(ConstantTimeRuns, ChainedModesGiveTheTableBytesAndChain) {
+  const CoreKey k = Key();
+  for (const Chained m : {Chained::Cbc, Chained::Cfb, Chained::Ofb}) {
+    for (const std::size_t blocks : {0u, 1u, 3u, 40u}) {
+      const Bytes in = Random(16 * blocks);
+      const Block iv = RandomBlock();
+      Block wantChain = iv, chain = iv;
+      const Bytes want = Model(m, k, wantChain, in);
+      Bytes got = in;
+      const Core::KeyView v = k.View();
+      if (m == Chained::Cbc) Ct::CbcEncrypt(v, chain.data(), got.data(), blocks);
+      if (m == Chained::Cfb) Ct::CfbEncrypt(v, chain.data(), got.data(), blocks);
+      if (m == Chained::Ofb) Ct::OfbCrypt(v, chain.data(), got.data(), blocks);
+      EXPECT_EQ(got, want) << static_cast<int>(m) << ", " << blocks << " blocks";
+      EXPECT_EQ(chain, wantChain) << static_cast<int>(m) << ", " << blocks << " blocks";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(KeySizes, ConstantTimeRuns, testing::Values(128, 192, 256),
+                         [](const auto& info) { return std::to_string(info.param); });
+
+}  // namespace
+}  // namespace Twofish::Test
