@@ -15,15 +15,32 @@
 
 #include "core/kernels/Kernels.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 namespace Twofish::Core {
 namespace {
 
 struct Offer {
-  std::array<BulkPath, 6> Items{};
+  std::array<BulkPath, 7> Items{};
   std::size_t Count = 0;
 
   void Add(std::string_view Name, BlocksFn Encrypt, BlocksFn Decrypt) { Items[Count++] = {Name, Encrypt, Decrypt}; }
 };
+
+#if defined(__x86_64__) || defined(__i386__)
+// Whether the operating system keeps the AVX-512 state (the mask registers
+// and all 32 wide registers) across context switches; without that the CPU
+// may list the instructions, but they must not be used.
+bool OsKeepsZmmState() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0) return false;
+  unsigned low = 0, high = 0;
+  asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  return (low & 0xE6) == 0xE6;
+}
+#endif
 
 // The reference first, then the portable path, then the vector ones.
 Offer Detect() {
@@ -38,6 +55,9 @@ Offer Detect() {
   if (avx512) o.Add("avx512", Kernels::Avx512Encrypt, Kernels::Avx512Decrypt);
   if (avx2) o.Add("avx2_sliced", Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt);
   if (avx512) o.Add("avx512_sliced", Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt);
+  const bool vbmiGfni = avx512 && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+                        __builtin_cpu_supports("gfni") && OsKeepsZmmState();
+  if (vbmiGfni) o.Add("avx512gfni_permute", Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt);
 #endif
   return o;
 }

@@ -26,8 +26,9 @@ struct BulkPath {
 
 // The implementations this CPU can run, the one-block-at-a-time "reference"
 // first, then "portable", and as the CPU has them the gathers "avx2" and
-// "avx512" and the byte-shuffle kernels "avx2_sliced" and "avx512_sliced".
-// Fixed for the life of the process.
+// "avx512", the byte-shuffle kernels "avx2_sliced" and "avx512_sliced", and
+// the byte-permute kernel "avx512gfni_permute". Fixed for the life of the
+// process.
 std::span<const BulkPath> Paths();
 
 // The implementation in force.
