@@ -13,20 +13,38 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <utility>
 
+#include <unistd.h>
+
+#include "../platform/SecureZero.h"
 #include "CountingStream.h"
+#include "Errors.h"
 #include "SpanStream.h"
+#include "TextForm.h"
 
 namespace Twofish::Cli {
 
 namespace {
 
 constexpr std::int32_t Piece = TTwofish::PieceSize;
-using TPiece = std::array<std::uint8_t, Piece>;
+
+// A piece of plaintext or ciphertext, wiped however the run ends.
+struct TPiece {
+  std::array<std::uint8_t, Piece> Bytes{};
+  TPiece() = default;
+  ~TPiece() { Platform::SecureZero(Bytes.data(), Bytes.size()); }
+  TPiece(const TPiece&) = delete;
+  TPiece& operator=(const TPiece&) = delete;
+};
+
+bool IsLengthError(const EInputError& Error) {
+  return std::string_view(Error.what()).find("length is not") != std::string_view::npos;
+}
 
 void WholePiece(TTwofish& Cipher, TDirection Direction, const TPiece& Data, TStream& Dest) {
-  std::memcpy(Cipher.Buffer().data(), Data.data(), Piece);
+  std::memcpy(Cipher.Buffer().data(), Data.Bytes.data(), Piece);
   if (Direction == TDirection::Encrypt)
     Cipher.EncryptBuffer(Piece);
   else
@@ -36,33 +54,57 @@ void WholePiece(TTwofish& Cipher, TDirection Direction, const TPiece& Data, TStr
 
 void LastPiece(TTwofish& Cipher, TDirection Direction, std::span<const std::uint8_t> Data, TStream& Dest) {
   TSpanStream Last(Data);
-  if (Direction == TDirection::Encrypt)
+  if (Direction == TDirection::Encrypt) {
     Cipher.EncryptStream(Last, Dest);
-  else
+    return;
+  }
+  try {
     Cipher.DecryptStream(Last, Dest);
+  } catch (const EInputError& E) {
+    if (IsLengthError(E)) RethrowLengthError(E, Data);
+    throw;
+  }
 }
 
 // One piece is read ahead, since a piece is the last one only when nothing
 // follows it.
 void RunPieces(TTwofish& Cipher, TDirection Direction, TStream& Source, TStream& Dest) {
-  TPiece First{};
-  TPiece Second{};
+  TPiece First;
+  TPiece Second;
   TPiece* Current = &First;
   TPiece* Next = &Second;
-  std::int32_t Have = Source.Read(Current->data(), Piece);
+  std::int32_t Have = Source.Read(Current->Bytes.data(), Piece);
   while (Have == Piece) {
-    const std::int32_t More = Source.Read(Next->data(), Piece);
+    const std::int32_t More = Source.Read(Next->Bytes.data(), Piece);
     if (More == 0) break;
     WholePiece(Cipher, Direction, *Current, Dest);
     std::swap(Current, Next);
     Have = More;
   }
-  LastPiece(Cipher, Direction, {Current->data(), static_cast<std::size_t>(Have)}, Dest);
+  LastPiece(Cipher, Direction, {Current->Bytes.data(), static_cast<std::size_t>(Have)}, Dest);
+}
+
+// A file's length is refused before any byte is read: its start is looked
+// at for the hint.
+void DecryptFileStream(TTwofish& Cipher, TFdStream& Source, TStream& Counted, TStream& Dest) {
+  try {
+    Cipher.DecryptStream(Counted, Dest);
+  } catch (const EInputError& E) {
+    if (!IsLengthError(E)) throw;
+    std::array<std::uint8_t, 256> Start{};
+    const ssize_t N = pread(Source.Fd(), Start.data(), Start.size(), 0);
+    RethrowLengthError(E, std::span(Start).first(N > 0 ? static_cast<std::size_t>(N) : 0));
+  }
 }
 
 }  // namespace
 
-void RunBulk(TTwofish& Cipher, TDirection Direction, TFdStream& Source, TStream& Dest, TProgress& Progress) {
+void RethrowLengthError(const EInputError& Error, std::span<const std::uint8_t> Seen) {
+  if (!LooksLikeTextForm(Seen)) throw Error;
+  throw EFailure(std::string(Error.what()) + " (the input looks like the text form: use --text)");
+}
+
+std::int64_t RunBulk(TTwofish& Cipher, TDirection Direction, TFdStream& Source, TStream& Dest, TProgress& Progress) {
   Cipher.CheckKeys();
   TCountingStream Counted(Source, Progress);
   if (!Source.SizeKnown()) {
@@ -70,9 +112,10 @@ void RunBulk(TTwofish& Cipher, TDirection Direction, TFdStream& Source, TStream&
   } else if (Direction == TDirection::Encrypt) {
     Cipher.EncryptStream(Counted, Dest);
   } else {
-    Cipher.DecryptStream(Counted, Dest);
+    DecryptFileStream(Cipher, Source, Counted, Dest);
   }
   Progress.Finish();
+  return Counted.Total();
 }
 
 }  // namespace Twofish::Cli

@@ -1,10 +1,13 @@
-// encode and decode: the component's printable text form on its own.
+// encode and decode: the component's printable text form on its own. decode
+// refuses a character outside the alphabet, which the component would read
+// as zero bits.
 #include <string>
 
 #include "Commands.h"
 #include "InputFile.h"
 #include "OutputFile.h"
 #include "Setup.h"
+#include "TextForm.h"
 
 namespace Twofish::Cli {
 
@@ -16,6 +19,7 @@ int RunCodec(const TOptions& Options) {
     WriteAll(Output.Stream(), TTwofish::EncodeString(std::move(Data)) + "\n");
   } else {
     StripLineEnd(Data);
+    RequireTextForm(Data);
     WriteAll(Output.Stream(), TTwofish::DecodeString(std::move(Data)));
   }
   Output.Commit();

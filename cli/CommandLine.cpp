@@ -3,7 +3,10 @@
 #include <cctype>
 #include <cerrno>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -28,27 +31,47 @@ constexpr const char* CryptFooter =
     "ECB encrypts equal 16-byte blocks to equal blocks, so patterns in the data\n"
     "show through; a chained mode (cbc, cfb or ofb) with a fresh random IV for\n"
     "each message hides them. The IV is not secret: keep it with the message.\n"
+    "It is exactly 16 bytes: --iv takes 32 hexadecimal digits, --iv-file a file\n"
+    "of 16 bytes.\n"
     "\n"
     "The key (1 to 156 bytes) never comes from the command line, where other\n"
     "users of the machine can read it: --key-file FILE (its first line) or\n"
-    "--key-env NAME, or else it is asked for on the terminal, twice when\n"
-    "encrypting. --key-hex reads it as hexadecimal digits, for a binary key.\n"
+    "--key-env NAME (whose value is then blanked), or else it is asked for on\n"
+    "the terminal, twice when encrypting. --key-hex reads it as hexadecimal\n"
+    "digits, for a binary key.\n"
     "\n"
-    "The ciphertext holds no header, IV or MAC, so a wrong key, IV or mode is\n"
-    "not reliably detected: mostly it just gives wrong output. Use 'twofish mac'\n"
+    "The ciphertext holds no header, IV or MAC. Decryption checks the pad at the\n"
+    "end (1 to 16 bytes, each holding the count) and fails when it is not\n"
+    "valid, as for about 255 in 256 wrong keys or modes; nothing is written to\n"
+    "a file then, and the last piece is held back from a pipe or device. A\n"
+    "wrong IV shows only in OFB: in CBC and CFB it garbles the first block\n"
+    "alone. A pad that passes proves nothing more, and changed data before the\n"
+    "last block is not seen at all: use 'twofish mac', with a key of its own,\n"
     "to check integrity. Output to a file appears only when the run succeeds.";
 
 constexpr const char* MacFooter =
     "The MAC is the last block of the input encrypted in CBC from the IV, the\n"
     "same that the component's CBCMACString gives. Send it with the message;\n"
-    "the receiver recomputes it with the same key and IV and compares.";
+    "the receiver recomputes it with the same key and IV and compares.\n"
+    "\n"
+    "It protects only when all of these hold:\n"
+    "- its key is used for nothing else. With the key and IV of 'encrypt\n"
+    "  --mode cbc' the MAC is simply the last ciphertext block, so anyone can\n"
+    "  change the rest of the ciphertext and the MAC still matches;\n"
+    "- the length of the input is fixed, or agreed beforehand. For messages of\n"
+    "  varying length, CBC-MAC can be forged: from the MACs of two messages one\n"
+    "  can make a longer message that has a valid MAC without the key;\n"
+    "- the IV is fixed (all zero, say), since a chosen IV changes the first\n"
+    "  block at will.\n"
+    "Otherwise use a MAC made for the purpose, such as HMAC.";
 
 // What the parser fills in before it is turned into TOptions.
 struct TRaw {
   std::string Mode = "ecb";
   int KeyBits = 128;
-  std::string IVHex;
-  std::string IVFile;
+  std::optional<std::string> IVHex;
+  std::optional<std::string> IVFile;
+  bool IVAnyLength = false;
   std::string Expect;
 };
 
@@ -66,10 +89,20 @@ TKeySize KeySizeOf(int Bits) {
   return TKeySize::Small128;
 }
 
-// The IV file holds the IV's bytes as they are; the component folds any
-// length onto its 16 bytes.
-std::vector<std::uint8_t> ReadIVFile(const std::string& Path) {
+constexpr std::size_t IVSize = 16;
+
+bool LooksLikeHexText(const std::vector<std::uint8_t>& Bytes) {
+  std::string_view Text(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+  if (!Text.empty() && Text.back() == '\n') Text.remove_suffix(1);
+  if (!Text.empty() && Text.back() == '\r') Text.remove_suffix(1);
+  return !Text.empty() && CheckHex(Text).Fault == THexFault::None;
+}
+
+// The IV file holds the IV's bytes as they are. With AnyLength the component
+// folds any length onto its 16 bytes.
+std::vector<std::uint8_t> ReadIVFile(const std::string& Path, bool AnyLength) {
   constexpr std::size_t Limit = 4096;
+  if (Path.empty()) throw EUsage("--iv-file: the file name is empty");
   const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
   if (Fd < 0) ThrowSystemError("cannot read IV file '" + Path + "'", errno);
   std::vector<std::uint8_t> Bytes(Limit + 1);
@@ -85,9 +118,26 @@ std::vector<std::uint8_t> ReadIVFile(const std::string& Path) {
     if (N == 0 || (Have += static_cast<std::size_t>(N)) == Bytes.size()) break;
   }
   close(Fd);
-  if (Have > Limit) throw EUsage("IV file '" + Path + "' is larger than 4096 bytes");
+  if (Have > Limit) throw EUsage("--iv-file: '" + Path + "' is larger than 4096 bytes");
   Bytes.resize(Have);
-  return Bytes;
+  if (AnyLength || Have == IVSize) return Bytes;
+  std::string Message = "--iv-file: '" + Path + "' holds " + std::to_string(Have) +
+                        " bytes; an IV file holds the IV's 16 bytes as they are";
+  if (LooksLikeHexText(Bytes)) Message += " (it looks like hexadecimal text: give that text with --iv)";
+  throw EUsage(Message + "; --iv-any-length takes other lengths");
+}
+
+std::vector<std::uint8_t> ParseIV(const std::string& Text, bool AnyLength) {
+  const THexCheck Check = CheckHex(Text);
+  if (Check.Fault == THexFault::NotDigit)
+    throw EUsage("--iv: '" + std::string(1, Text[Check.Position]) + "' at position " +
+                 std::to_string(Check.Position + 1) + " is not a hexadecimal digit");
+  if (Check.Fault == THexFault::OddCount)
+    throw EUsage("--iv: an odd number of hexadecimal digits (" + std::to_string(Text.size()) + ")");
+  if (!AnyLength && Text.size() != 2 * IVSize)
+    throw EUsage("--iv: " + std::to_string(Text.size()) +
+                 " hexadecimal digits; an IV is 16 bytes, 32 digits (--iv-any-length takes other lengths)");
+  return *ParseHex(Text);
 }
 
 void AddInput(CLI::App& Sub, TOptions& Options) {
@@ -95,7 +145,10 @@ void AddInput(CLI::App& Sub, TOptions& Options) {
 }
 
 void AddOutput(CLI::App& Sub, TOptions& Options) {
-  Sub.add_option("OUTPUT", Options.Output, "File to write, or - for standard output (the default)")->type_name("FILE");
+  Sub.add_option("OUTPUT", Options.Output,
+                 "File to write, or - for standard output (the default). A FIFO or a device\n"
+                 "such as /dev/null is written in place; a link stands for the file it names")
+      ->type_name("FILE");
   Sub.add_flag("-f,--force", Options.Force, "Replace an existing output file");
 }
 
@@ -109,10 +162,19 @@ void AddKey(CLI::App& Sub, TOptions& Options, TRaw& Raw) {
                   ->type_name("NAME");
   File->excludes(Env);
   Sub.add_flag("--key-hex", Options.Key.Hex, "The key is written as hexadecimal digits (a binary key)");
-  auto* IV = Sub.add_option("--iv", Raw.IVHex, "The IV as hexadecimal digits (16 bytes = 32 digits)")
+  // Given, even as an empty text, is not the same as left out.
+  auto* IV = Sub.add_option_function<std::string>(
+                    "--iv", [&Raw](const std::string& Text) { Raw.IVHex = Text; },
+                    "The IV as exactly 32 hexadecimal digits (16 bytes)")
                  ->type_name("HEX");
-  auto* IVFile = Sub.add_option("--iv-file", Raw.IVFile, "Read the IV's bytes from FILE")->type_name("FILE");
+  auto* IVFile = Sub.add_option_function<std::string>(
+                        "--iv-file", [&Raw](const std::string& Path) { Raw.IVFile = Path; },
+                        "Read the IV from FILE, which holds its 16 bytes as they are")
+                     ->type_name("FILE");
   IV->excludes(IVFile);
+  Sub.add_flag("--iv-any-length", Raw.IVAnyLength,
+               "Take an IV of another length than 16 bytes and let the component zero-extend\n"
+               "a shorter one or fold a longer one onto 16 bytes");
 }
 
 void AddMode(CLI::App& Sub, TRaw& Raw) {
@@ -131,6 +193,11 @@ CLI::App* AddCrypt(CLI::App& App, const char* Name, const char* Help, TOptions& 
                 "Take the input as one string, as EncryptString and DecryptString do, with the\n"
                 "ciphertext in its printable text form; a line break at the end is not part of it");
   Sub->add_flag("-q,--quiet", Options.Quiet, "No progress line");
+  if (std::string_view(Name) == "decrypt")
+    Sub->add_flag("--no-pad-check", [&Options](std::int64_t) { Options.PadCheck = false; },
+                  "Do not check the pad at the end: for data padded otherwise than with\n"
+                  "1 to 16 bytes each holding the count. A wrong key, IV or mode then\n"
+                  "gives wrong output without an error");
   Sub->footer(CryptFooter);
   return Sub;
 }
@@ -154,15 +221,16 @@ CLI::App* AddCodec(CLI::App& App, const char* Name, const char* Help, TOptions& 
 }
 
 void Finish(TOptions& Options, const TRaw& Raw) {
+  // An empty name is a mistake (an unset variable, say), not standard input.
+  if (Options.Input.empty()) throw EUsage("INPUT is an empty name: give a file, or - for standard input");
+  if (Options.Output.empty()) throw EUsage("OUTPUT is an empty name: give a file, or - for standard output");
   Options.Mode = ModeOf(Raw.Mode);
   Options.KeySize = KeySizeOf(Raw.KeyBits);
   if (Options.Command == TCommand::Mac) Options.Mode = TCipherMode::CBC;
-  if (!Raw.IVHex.empty()) {
-    Options.IV = ParseHex(Raw.IVHex);
-    if (!Options.IV) throw EUsage("--iv: not an even number of hexadecimal digits");
-  } else if (!Raw.IVFile.empty()) {
-    Options.IV = ReadIVFile(Raw.IVFile);
-  }
+  if (Raw.IVHex)
+    Options.IV = ParseIV(*Raw.IVHex, Raw.IVAnyLength);
+  else if (Raw.IVFile)
+    Options.IV = ReadIVFile(*Raw.IVFile, Raw.IVAnyLength);
   if (!Raw.Expect.empty()) {
     Options.Expect = ParseHex(Raw.Expect);
     if (!Options.Expect || Options.Expect->size() != 16) throw EUsage("--expect: not a MAC of 32 hexadecimal digits");
@@ -184,7 +252,7 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
   App.require_subcommand(1);
   App.footer(
       "'twofish SUBCOMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong usage.\n"
-      "A wrong key or IV is not detected by the format; 'twofish mac' checks integrity.");
+      "Decryption checks the pad, which catches most wrong keys; it is no integrity check.");
   App.failure_message([](const CLI::App*, const CLI::Error& E) { return std::string("twofish: ") + E.what() + "\n"; });
 
   const std::pair<CLI::App*, TCommand> Subs[] = {

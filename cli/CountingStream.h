@@ -20,9 +20,13 @@ class TCountingStream : public TStream {
   std::int32_t Read(void* Buffer, std::int32_t Count) override;
   std::int32_t Write(const void* Buffer, std::int32_t Count) override { return FInner.Write(Buffer, Count); }
 
+  // The bytes read through this stream so far.
+  std::int64_t Total() const noexcept { return FTotal; }
+
  private:
   TStream& FInner;
   TProgress& FProgress;
+  std::int64_t FTotal = 0;
 };
 
 }  // namespace Twofish::Cli

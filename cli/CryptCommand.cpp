@@ -1,29 +1,97 @@
 // encrypt and decrypt: a whole input through the stream operations, or with
-// --text one string through EncryptString and DecryptString in smEncode.
+// --text one string in the component's text form. Decryption checks the pad
+// of the final piece before that piece is written, and a file output appears
+// only once everything passed.
 #include <string>
+#include <string_view>
 
 #include "Bulk.h"
 #include "Commands.h"
 #include "Errors.h"
+#include "HeldStream.h"
 #include "InputFile.h"
 #include "OutputFile.h"
+#include "PadCheck.h"
 #include "Setup.h"
+#include "SpanStream.h"
+#include "TextForm.h"
 
 namespace Twofish::Cli {
 
 namespace {
 
-void RunText(TTwofish& Cipher, bool Encrypt, TInput& Input, TOutput& Output) {
+// encrypt --text drops one final line break of its input and ends its
+// output with one, so the text is one line.
+void EncryptText(TTwofish& Cipher, TInput& Input, TOutput& Output) {
   std::string In = ReadAll(Input.Stream());
-  StripLineEnd(In);
   std::string Out;
+  StripLineEnd(In);
   Cipher.SetStringMode(TStringMode::smEncode);
-  if (Encrypt)
+  try {
     Cipher.EncryptString(In, Out);
-  else
-    Cipher.DecryptString(In, Out);
+  } catch (...) {
+    Wipe(In);
+    throw;
+  }
+  Wipe(In);
   Out += '\n';
   WriteAll(Output.Stream(), Out);
+}
+
+// The text's characters are checked, then its bytes go through the stream
+// operation, which leaves the final piece and its pad in the buffer to be
+// checked. Returns the ciphertext's length.
+std::int64_t DecryptTextChecked(TTwofish& Cipher, TInput& Input, TStream& Dest) {
+  std::string Text = ReadAll(Input.Stream());
+  StripLineEnd(Text);
+  RequireTextForm(Text);
+  const std::string Bytes = TTwofish::DecodeString(std::move(Text));
+  TSpanStream Source({reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()});
+  Cipher.DecryptStream(Source, Dest);
+  return static_cast<std::int64_t>(Bytes.size());
+}
+
+// Without the pad check, exactly what DecryptString gives.
+void DecryptTextUnchecked(TTwofish& Cipher, TInput& Input, TStream& Dest) {
+  std::string Text = ReadAll(Input.Stream());
+  StripLineEnd(Text);
+  RequireTextForm(Text);
+  std::string Out;
+  Cipher.SetStringMode(TStringMode::smEncode);
+  try {
+    Cipher.DecryptString(Text, Out);
+    WriteAll(Dest, Out);
+  } catch (...) {
+    Wipe(Out);
+    throw;
+  }
+  Wipe(Out);
+}
+
+bool IsPadCountError(const EInputError& Error) {
+  return std::string_view(Error.what()).find("pad count") != std::string_view::npos;
+}
+
+void Decrypt(TTwofish& Cipher, const TOptions& Options, TInput& Input, TOutput& Output) {
+  THeldStream Held(Output.Stream());
+  std::int64_t Total = 0;
+  try {
+    if (Options.Text && !Options.PadCheck) {
+      DecryptTextUnchecked(Cipher, Input, Held);
+    } else if (Options.Text) {
+      Total = DecryptTextChecked(Cipher, Input, Held);
+    } else {
+      TProgress Progress = MakeProgress(Options, Input.Stream());
+      Total = RunBulk(Cipher, TDirection::Decrypt, Input.Stream(), Held, Progress);
+    }
+  } catch (const EInputError& E) {
+    // A count beyond the final piece is a bad pad too.
+    if (Options.PadCheck && IsPadCountError(E)) throw EFailure(BadPadMessage);
+    throw;
+  }
+  if (Options.PadCheck && !PadIntact(Cipher.Buffer(), FinalPieceSize(Total))) throw EFailure(BadPadMessage);
+  Input.CheckUnchanged();
+  Held.Release();
 }
 
 }  // namespace
@@ -36,12 +104,15 @@ int RunCrypt(const TOptions& Options) {
     throw EUsage("ciphertext is binary and is not written to a terminal: use --text or redirect the output");
   TTwofish Cipher;
   Configure(Cipher, Options, Encrypt);
-  if (Options.Text) {
-    RunText(Cipher, Encrypt, Input, Output);
+  if (!Encrypt) {
+    Decrypt(Cipher, Options, Input, Output);
+  } else if (Options.Text) {
+    EncryptText(Cipher, Input, Output);
   } else {
     TProgress Progress = MakeProgress(Options, Input.Stream());
-    RunBulk(Cipher, Encrypt ? TDirection::Encrypt : TDirection::Decrypt, Input.Stream(), Output.Stream(), Progress);
+    RunBulk(Cipher, TDirection::Encrypt, Input.Stream(), Output.Stream(), Progress);
   }
+  Input.CheckUnchanged();
   Output.Commit();
   return 0;
 }

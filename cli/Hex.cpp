@@ -13,6 +13,13 @@ int DigitValue(char C) {
 
 }  // namespace
 
+THexCheck CheckHex(std::string_view Text) {
+  for (std::size_t i = 0; i < Text.size(); ++i)
+    if (DigitValue(Text[i]) < 0) return {THexFault::NotDigit, i};
+  if (Text.size() % 2 != 0) return {THexFault::OddCount, Text.size()};
+  return {};
+}
+
 std::optional<std::size_t> ParseHex(std::string_view Text, std::span<std::uint8_t> Out) {
   if (Text.size() % 2 != 0 || Text.size() / 2 > Out.size()) return std::nullopt;
   for (std::size_t i = 0; i < Text.size(); i += 2) {

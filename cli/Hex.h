@@ -11,6 +11,15 @@
 
 namespace Twofish::Cli {
 
+// What keeps a text from being hex: the first character that is not a digit
+// (Position counts from 0), or an odd count of digits.
+enum class THexFault : std::uint8_t { None, NotDigit, OddCount };
+struct THexCheck {
+  THexFault Fault = THexFault::None;
+  std::size_t Position = 0;
+};
+THexCheck CheckHex(std::string_view Text);
+
 // Decodes an even run of hex digits (either case) into Out; the byte count, or
 // nothing when the text is not hex or does not fit.
 std::optional<std::size_t> ParseHex(std::string_view Text, std::span<std::uint8_t> Out);

@@ -11,7 +11,7 @@ namespace Twofish::Cli {
 
 namespace {
 
-bool IsStandard(const std::string& Path) { return Path.empty() || Path == "-"; }
+bool IsStandard(const std::string& Path) { return Path == "-"; }
 
 int OpenInput(const std::string& Path) {
   if (IsStandard(Path)) return STDIN_FILENO;
@@ -37,6 +37,14 @@ TInput::TInput(const std::string& Path)
     if (FOwned) close(FStream.Fd());
     ThrowSystemError("cannot open " + NameOf(Path), EISDIR);
   }
+}
+
+void TInput::CheckUnchanged() const {
+  if (!S_ISREG(FInfo.st_mode)) return;
+  struct stat Now {};
+  if (fstat(FStream.Fd(), &Now) != 0) ThrowSystemError("cannot read " + FStream.Name(), errno);
+  if (Now.st_size != FInfo.st_size)
+    throw EFailure(FStream.Name() + " changed size while it was read");
 }
 
 TInput::~TInput() {

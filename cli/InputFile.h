@@ -19,6 +19,9 @@ class TInput {
   TFdStream& Stream() noexcept { return FStream; }
   // What the descriptor refers to, for telling whether the output is the same file.
   const struct stat& Info() const noexcept { return FInfo; }
+  // A file that grew or shrank while it was read gave a result for neither
+  // size: raises, so that nothing is published.
+  void CheckUnchanged() const;
 
  private:
   bool FOwned;

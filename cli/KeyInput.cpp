@@ -46,13 +46,16 @@ void ReadKeyFile(const std::string& Path, TSecret& Key) {
   StripLineEnd(Key);
 }
 
+// The value is overwritten where it lies once read, so that it cannot be read
+// from /proc/PID/environ while the command runs; the variable stays, empty.
 void ReadKeyEnv(const std::string& Name, TSecret& Key) {
-  const char* Value = std::getenv(Name.c_str());
+  char* Value = std::getenv(Name.c_str());
   if (Value == nullptr) throw EFailure("environment variable '" + Name + "' is not set");
-  for (; *Value != '\0'; ++Value) {
-    if (!Key.Append(static_cast<std::uint8_t>(*Value)))
-      throw EFailure("environment variable '" + Name + "' is too long for a key");
-  }
+  const std::size_t Length = std::strlen(Value);
+  bool Fits = true;
+  for (std::size_t i = 0; i < Length && Fits; ++i) Fits = Key.Append(static_cast<std::uint8_t>(Value[i]));
+  Platform::SecureZero(Value, Length);
+  if (!Fits) throw EFailure("environment variable '" + Name + "' is too long for a key");
 }
 
 // Only someone at a terminal is asked; a script or harness that left the key
@@ -69,8 +72,17 @@ void PromptKey(TSecret& Key, bool Confirm) {
 void DecodeHexKey(TSecret& Key) {
   TSecret Bytes;
   const std::string_view Text(reinterpret_cast<const char*>(Key.Bytes().data()), Key.Size());
+  // The message never shows the key's characters.
+  switch (CheckHex(Text).Fault) {
+    case THexFault::NotDigit:
+      throw EFailure("the key (--key-hex) holds a character that is not a hexadecimal digit");
+    case THexFault::OddCount:
+      throw EFailure("the key (--key-hex) is an odd number of hexadecimal digits");
+    case THexFault::None:
+      break;
+  }
   const auto Count = ParseHex(Text, Bytes.Room());
-  if (!Count) throw EFailure("the key is not an even number of hexadecimal digits");
+  if (!Count) throw EFailure("the key (--key-hex) is too long");
   Key.Wipe();
   for (std::size_t i = 0; i < *Count; ++i) Key.Append(Bytes.Bytes().data()[i]);
 }

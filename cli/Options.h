@@ -26,6 +26,8 @@ struct TOptions {
   bool Text = false;
   bool Force = false;
   bool Quiet = false;
+  // Decryption refuses a final piece whose pad is not the component's.
+  bool PadCheck = true;
   std::optional<std::vector<std::uint8_t>> Expect;
 };
 

@@ -1,6 +1,7 @@
 #include "Cli.h"
 
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "CommandLine.h"
@@ -27,8 +28,12 @@ int Dispatch(const TOptions& Options) {
   return 1;
 }
 
-// One line, whatever went wrong; no message here ever holds key bytes.
-void Report(const char* Message) { std::fprintf(stderr, "twofish: %s\n", Message); }
+// One line, whatever went wrong; no message here ever holds key bytes. The
+// component's own messages get the option that mends them, where there is one.
+void Report(const char* Message) {
+  const bool NoIV = std::strcmp(Message, "Twofish: IV not set") == 0;
+  std::fprintf(stderr, "twofish: %s%s\n", Message, NoIV ? " (a chained mode needs --iv or --iv-file)" : "");
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "../platform/SecureZero.h"
 #include "KeyInput.h"
 
 namespace Twofish::Cli {
@@ -20,16 +21,32 @@ TProgress MakeProgress(const TOptions& Options, TFdStream& Source) {
   return TProgress(Shown, Source.SizeKnown() ? Source.Size() : -1);
 }
 
+// The string grows by moving into a larger one and wiping the old, so no
+// copy of the data is left behind in freed memory.
 std::string ReadAll(TStream& Source) {
   constexpr std::int32_t Chunk = 1 << 16;
   std::string Data;
+  Data.reserve(Chunk);
   for (;;) {
+    if (Data.capacity() - Data.size() < static_cast<std::size_t>(Chunk)) {
+      std::string Larger;
+      Larger.reserve(2 * Data.capacity() + Chunk);
+      Larger.assign(Data);
+      Wipe(Data);
+      Data.swap(Larger);
+    }
     const std::size_t Have = Data.size();
     Data.resize(Have + Chunk);
     const std::int32_t N = Source.Read(Data.data() + Have, Chunk);
     Data.resize(Have + static_cast<std::size_t>(N));
     if (N < Chunk) return Data;
   }
+}
+
+void Wipe(std::string& Data) noexcept {
+  Data.resize(Data.capacity());  // never grows the storage, so never throws
+  Platform::SecureZero(Data.data(), Data.size());
+  Data.clear();
 }
 
 void StripLineEnd(std::string& Text) {

@@ -23,6 +23,9 @@ TProgress MakeProgress(const TOptions& Options, TFdStream& Source);
 // All of Source, for the operations that take one string.
 std::string ReadAll(TStream& Source);
 
+// Zeroes all the string's memory, then empties it.
+void Wipe(std::string& Data) noexcept;
+
 // Drops one line break (LF or CR LF) at the end.
 void StripLineEnd(std::string& Text);
 

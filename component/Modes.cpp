@@ -1,26 +1,39 @@
 // The four chaining modes as one step on FBlock, the single-block operations
 // and the CBC-MAC.
+#include <bit>
 #include <cstring>
 
 #include "component/Twofish.h"
 #include "component/Valid.h"
 #include "core/ModeRuns.h"
 #include "platform/Hex.h"
+#include "platform/SecureZero.h"
 
 namespace Twofish {
 namespace {
 
+// Byte 0 is the least significant byte of word 0. On a little-endian CPU
+// that is the words' own layout, copied whole: built byte by byte, the block
+// goes through a temporary on the stack, where a decrypted one would stay.
 TQuadWord ToWords(const TBlock& b) {
   TQuadWord q;
-  for (int i = 0; i < 4; ++i)
-    q.w[i] = std::uint32_t{b[4 * i]} | std::uint32_t{b[4 * i + 1]} << 8 | std::uint32_t{b[4 * i + 2]} << 16 |
-             std::uint32_t{b[4 * i + 3]} << 24;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(q.w, b.data(), sizeof q.w);
+  } else {
+    for (int i = 0; i < 4; ++i)
+      q.w[i] = std::uint32_t{b[4 * i]} | std::uint32_t{b[4 * i + 1]} << 8 | std::uint32_t{b[4 * i + 2]} << 16 |
+               std::uint32_t{b[4 * i + 3]} << 24;
+  }
   return q;
 }
 
 void FromWords(const TQuadWord& q, TBlock& b) {
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) b[4 * i + j] = static_cast<std::uint8_t>(q.w[i] >> (8 * j));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(b.data(), q.w, sizeof q.w);
+  } else {
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 4; ++j) b[4 * i + j] = static_cast<std::uint8_t>(q.w[i] >> (8 * j));
+  }
 }
 
 void XorInto(TBlock& Dst, const TBlock& Src) {
@@ -29,16 +42,22 @@ void XorInto(TBlock& Dst, const TBlock& Src) {
 
 }  // namespace
 
+// The words go to the core through memory; the plaintext side of them is
+// wiped once FBlock holds the result.
 void TTwofish::EncBlock() {
+  TQuadWord in = ToWords(FBlock);
   TQuadWord out;
-  Twofish_Core_Block_Encrypt(ToWords(FBlock), out);
+  Twofish_Core_Block_Encrypt(in, out);
   FromWords(out, FBlock);
+  Platform::SecureZero(&in, sizeof in);
 }
 
 void TTwofish::DecBlock() {
+  TQuadWord in = ToWords(FBlock);
   TQuadWord out;
-  Twofish_Core_Block_Decrypt(ToWords(FBlock), out);
+  Twofish_Core_Block_Decrypt(in, out);
   FromWords(out, FBlock);
+  Platform::SecureZero(&out, sizeof out);
 }
 
 // The common core of CFB and OFB: FHold keeps the incoming block, FChain

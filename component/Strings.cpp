@@ -14,6 +14,7 @@
 
 #include "component/Twofish.h"
 #include "component/Valid.h"
+#include "platform/SecureZero.h"
 
 namespace Twofish {
 
@@ -92,8 +93,10 @@ void TTwofish::DecryptString(const std::string& InString, std::string& OutString
   // over and be decrypted where it lies.
   OutString = std::move(work);
   RunBlocks(Bytes(OutString), OutString.size(), false);
-  const auto last = static_cast<std::uint8_t>(OutString.back());
-  OutString.erase(OutString.size() - StripCount(last));
+  // The stripped bytes stay in the string's memory unless wiped.
+  const std::size_t keep = OutString.size() - StripCount(static_cast<std::uint8_t>(OutString.back()));
+  Platform::SecureZero(Bytes(OutString) + keep, OutString.size() - keep);
+  OutString.erase(keep);
 }
 
 }  // namespace Twofish

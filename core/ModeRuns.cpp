@@ -1,13 +1,16 @@
 // Every mode run through the kernels in force. The modes whose blocks are
 // independent take the bulk kernel; CBC and CFB decryption need the
 // ciphertext after it is overwritten, so they work through a stack copy of a
-// batch. The chained modes and single blocks take the chained kernel.
+// batch. CFB's copy becomes the keystream, which with the ciphertext gives
+// the plaintext, so it is wiped before the run returns. The chained modes
+// and single blocks take the chained kernel.
 #include "core/ModeRuns.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "core/Paths.h"
+#include "platform/SecureZero.h"
 
 namespace Twofish::Core {
 namespace {
@@ -51,6 +54,7 @@ void CbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
 void CfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   const BlocksFn Encrypt = Current().Independent->Encrypt;
   alignas(64) std::uint8_t stream[Batch * 16];
+  const std::size_t used = std::min(Blocks, Batch) * 16;
   while (Blocks > 0) {
     const std::size_t n = std::min(Blocks, Batch);
     std::memcpy(stream, Chain, 16);
@@ -61,6 +65,7 @@ void CfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
     Data += n * 16;
     Blocks -= n;
   }
+  Platform::SecureZero(stream, used);
 }
 
 void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {

@@ -16,12 +16,29 @@
 #include "core/kernels/ConstantTime.h"
 #include "core/kernels/Kernels.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <cpuid.h>
+#endif
+
 namespace Twofish::Core {
 
 // The policy in force; every operation reads it once.
 std::atomic<TKernelPolicy> PolicyInForce{TKernelPolicy::Default};
 
 namespace {
+
+#if defined(__x86_64__) || defined(__i386__)
+// Whether the operating system keeps the AVX-512 state (the mask registers
+// and all 32 wide registers) across context switches; without that the CPU
+// may list the instructions, but they must not be used.
+bool OsKeepsZmmState() {
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (__get_cpuid(1, &a, &b, &c, &d) == 0 || (c & bit_OSXSAVE) == 0) return false;
+  unsigned low = 0, high = 0;
+  asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
+  return (low & 0xE6) == 0xE6;
+}
+#endif
 
 const PathOffer& Offered() {
   static const PathOffer o = OfferFor(ProbeCpu());
@@ -137,8 +154,9 @@ CpuFeatures ProbeCpu() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
   f.Avx2 = __builtin_cpu_supports("avx2");
-  f.Avx512 = f.Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  f.Avx512Vbmi = f.Avx512 && __builtin_cpu_supports("avx512vbmi");
+  f.Avx512 = f.Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             OsKeepsZmmState();
+  f.Avx512Vbmi = f.Avx512 && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
   f.Gfni = __builtin_cpu_supports("gfni");
 #endif
   return f;
@@ -156,6 +174,9 @@ PathOffer OfferFor(const CpuFeatures& Cpu) {
   if (Cpu.Avx2) o.Add("avx2_sliced", Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt, Access::Vector);
   if (Cpu.Avx512)
     o.Add("avx512_sliced", Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt, Access::Vector);
+  if (Cpu.Avx512Vbmi && Cpu.Gfni)
+    o.Add("avx512gfni_permute", Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt,
+          Access::Vector);
 #else
   (void)Cpu;
 #endif

@@ -53,8 +53,8 @@ struct ChainedPath {
 // kernels use.
 struct CpuFeatures {
   bool Avx2 = false;
-  bool Avx512 = false;  // F and BW
-  bool Avx512Vbmi = false;
+  bool Avx512 = false;      // F and BW, and the system keeps their registers
+  bool Avx512Vbmi = false;  // with VL
   bool Gfni = false;
 };
 
@@ -63,10 +63,11 @@ CpuFeatures ProbeCpu();
 // The independent-block kernels a CPU with these features offers: the
 // one-block-at-a-time "reference" first, then "portable" and its
 // constant-time form "portable_ct", and as the CPU has them the gathers
-// "avx2" and "avx512" and the byte-shuffle kernels "avx2_sliced" and
-// "avx512_sliced". Among those that compute the S-boxes, later is faster.
+// "avx2" and "avx512", the byte-shuffle kernels "avx2_sliced" and
+// "avx512_sliced", and the byte-permute kernel "avx512gfni_permute". Among
+// those that compute the S-boxes, later is faster.
 struct PathOffer {
-  std::array<BulkPath, 8> Items{};
+  std::array<BulkPath, 9> Items{};
   std::size_t Count = 0;
 
   void Add(std::string_view Name, BlocksFn Encrypt, BlocksFn Decrypt, Access Reach = Access::Tables) {

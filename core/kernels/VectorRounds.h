@@ -42,6 +42,41 @@ struct VectorRounds {
     }
   }
 
+  // Words in vector i of group g belong to blocks from First(g, i) on.
+  static constexpr std::size_t First(std::size_t g, std::size_t i) { return Isa::Words * g + Isa::Words / 4 * i; }
+
+  // The words of vector i of group g that fall in the first Count blocks.
+  static std::size_t WordsIn(std::size_t Count, std::size_t g, std::size_t i) {
+    const std::size_t first = First(g, i);
+    if (Count <= first) return 0;
+    return 4 * (Count - first < Isa::Words / 4 ? Count - first : Isa::Words / 4);
+  }
+
+  // As Load and Store, for the first Count blocks only, by the ISA's masked
+  // loads and stores: the blocks past Count are zero in the vectors, and no
+  // byte past them is read or written. Count is the caller's, not secret.
+  void LoadPart(const std::uint8_t* In, std::size_t Count) {
+    for (std::size_t g = 0; g < Groups; ++g) {
+      V* v = x[g];
+      for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t n = WordsIn(Count, g, i);
+        v[i] = n == 0 ? Isa::Splat32(0) : Isa::LoadPart(In + 16 * First(g, i), n);
+      }
+      Isa::Transpose(v[0], v[1], v[2], v[3]);
+    }
+  }
+
+  void StorePart(std::uint8_t* Out, std::size_t Count, int p, int q, int r, int s) {
+    for (std::size_t g = 0; g < Groups; ++g) {
+      V w[4] = {x[g][p], x[g][q], x[g][r], x[g][s]};
+      Isa::Transpose(w[0], w[1], w[2], w[3]);
+      for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t n = WordsIn(Count, g, i);
+        if (n != 0) Isa::StorePart(Out + 16 * First(g, i), w[i], n);
+      }
+    }
+  }
+
   void Whiten(const std::uint32_t* K, int p, int q, int r, int s) {
     const int at[4] = {p, q, r, s};
     for (std::size_t g = 0; g < Groups; ++g)
@@ -70,32 +105,56 @@ struct VectorRounds {
     }
   }
 
-  // Blocks of In, encrypted or decrypted, to Out. The loop keeps two rounds
-  // a turn: the words then stay where they are, and the code stays small.
-  template <class GFn>
-  static void Encrypt(const KeyView& key, const GFn& G, const std::uint8_t* In, std::uint8_t* Out) {
+  // The whitening and the 16 rounds over the loaded words; the output words
+  // are 2, 3, 0 and 1. The loop keeps two rounds a turn: the words then stay
+  // where they are, and the code stays small.
+  template <bool Encrypting, class GFn>
+  void Cipher(const KeyView& key, const GFn& G) {
+    if constexpr (Encrypting) {
+      Whiten(key.SubKeys, 0, 1, 2, 3);
+      for (int r = 0; r < 16; r += 2) {
+        Round<true>(key, G, r, 0, 1, 2, 3);
+        Round<true>(key, G, r + 1, 2, 3, 0, 1);
+      }
+      Whiten(key.SubKeys + 4, 2, 3, 0, 1);
+    } else {
+      Whiten(key.SubKeys + 4, 0, 1, 2, 3);
+      for (int r = 14; r >= 0; r -= 2) {
+        Round<false>(key, G, r + 1, 0, 1, 2, 3);
+        Round<false>(key, G, r, 2, 3, 0, 1);
+      }
+      Whiten(key.SubKeys, 2, 3, 0, 1);
+    }
+  }
+
+  // Blocks of In, encrypted or decrypted, to Out.
+  template <bool Encrypting, class GFn>
+  static void Run(const KeyView& key, const GFn& G, const std::uint8_t* In, std::uint8_t* Out) {
     VectorRounds s;
     s.Load(In);
-    s.Whiten(key.SubKeys, 0, 1, 2, 3);
-    for (int r = 0; r < 16; r += 2) {
-      s.Round<true>(key, G, r, 0, 1, 2, 3);
-      s.Round<true>(key, G, r + 1, 2, 3, 0, 1);
-    }
-    s.Whiten(key.SubKeys + 4, 2, 3, 0, 1);
+    s.Cipher<Encrypting>(key, G);
     s.Store(Out, 2, 3, 0, 1);
   }
 
   template <class GFn>
+  static void Encrypt(const KeyView& key, const GFn& G, const std::uint8_t* In, std::uint8_t* Out) {
+    Run<true>(key, G, In, Out);
+  }
+
+  template <class GFn>
   static void Decrypt(const KeyView& key, const GFn& G, const std::uint8_t* In, std::uint8_t* Out) {
+    Run<false>(key, G, In, Out);
+  }
+
+  // The first Count (1 to Blocks) blocks of In, as a whole batch would take
+  // them, to Out; the same work whatever Count is.
+  template <bool Encrypting, class GFn>
+  static void RunPart(const KeyView& key, const GFn& G, const std::uint8_t* In, std::uint8_t* Out,
+                      std::size_t Count) {
     VectorRounds s;
-    s.Load(In);
-    s.Whiten(key.SubKeys + 4, 0, 1, 2, 3);
-    for (int r = 14; r >= 0; r -= 2) {
-      s.Round<false>(key, G, r + 1, 0, 1, 2, 3);
-      s.Round<false>(key, G, r, 2, 3, 0, 1);
-    }
-    s.Whiten(key.SubKeys, 2, 3, 0, 1);
-    s.Store(Out, 2, 3, 0, 1);
+    s.LoadPart(In, Count);
+    s.Cipher<Encrypting>(key, G);
+    s.StorePart(Out, Count, 2, 3, 0, 1);
   }
 };
 

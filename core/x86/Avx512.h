@@ -52,6 +52,11 @@ struct Avx512 {
   static V Splat8(std::uint32_t b) { return _mm512_set1_epi8(static_cast<char>(b)); }
   static V Load(const void* p) { return _mm512_loadu_si512(p); }
   static void Store(void* p, V v) { _mm512_storeu_si512(p, v); }
+  // The first Count (1 to 16) words only; the words masked off are zero on
+  // load and left alone on store, and their memory is not accessed at all.
+  static __mmask16 FirstWords(std::size_t Count) { return static_cast<__mmask16>((1u << Count) - 1); }
+  static V LoadPart(const void* p, std::size_t Count) { return _mm512_maskz_loadu_epi32(FirstWords(Count), p); }
+  static void StorePart(void* p, V v, std::size_t Count) { _mm512_mask_storeu_epi32(p, FirstWords(Count), v); }
 
   static V Gather(const std::uint32_t* s, V Index) { return _mm512_i32gather_epi32(Index, s, 8); }
 

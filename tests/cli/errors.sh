@@ -4,6 +4,10 @@
 
 make_data 100 plain
 k=(--key-file key.hex --key-hex)
+: >empty
+head -c 20 /dev/zero >twenty
+echo "$IV_HEX" >iv.hex
+echo 0a1 >key.odd
 
 # Wrong usage: arguments, the message expected, all exit 2.
 while IFS='|' read -r args message; do
@@ -18,7 +22,15 @@ encrypt --key-size 100 ${k[*]} plain|100
 decrypt --key-size 512 ${k[*]} plain|512
 encrypt --key-file key.hex --key-env HOME plain|key-env
 encrypt --iv 00 --iv-file plain ${k[*]} plain|iv
-encrypt --iv 0G ${k[*]} plain|--iv
+encrypt --iv 0G ${k[*]} plain|--iv: 'G' at position 2 is not a hexadecimal digit
+encrypt --mode cbc --iv zz ${k[*]} plain|'z' at position 1 is not a hexadecimal digit
+encrypt --mode cbc --iv 123 ${k[*]} plain|odd number
+encrypt --mode cbc --iv 00 ${k[*]} plain|32 digits
+encrypt --mode cbc --iv ${IV_HEX:0:30} ${k[*]} plain|32 digits
+encrypt --mode cbc --iv ${IV_HEX}00 ${k[*]} plain|32 digits
+encrypt --mode cbc --iv-file empty ${k[*]} plain|holds 0 bytes
+encrypt --mode cbc --iv-file twenty ${k[*]} plain|16 bytes
+encrypt --mode cbc --iv-file iv.hex ${k[*]} plain|looks like hexadecimal text
 encrypt --no-such-option ${k[*]} plain|no-such-option
 encrypt ${k[*]} plain out extra|extra
 mac --mode cbc ${k[*]} plain|mode
@@ -32,8 +44,6 @@ for sub in encrypt decrypt mac encode decode selftest; do
 done
 
 # Failures of the job itself: arguments, the message expected, all exit 1.
-: >empty
-head -c 20 /dev/zero >twenty
 while IFS='|' read -r args message; do
   run $args
   expect_status 1 "twofish $args"
@@ -41,17 +51,19 @@ while IFS='|' read -r args message; do
 done <<CASES
 encrypt ${k[*]} no-such-input sealed|no-such-input
 encrypt ${k[*]} . sealed|Is a directory
-encrypt --mode cbc ${k[*]} plain sealed|Twofish: IV not set
+encrypt --mode cbc ${k[*]} plain sealed|Twofish: IV not set (a chained mode needs --iv or --iv-file)
 decrypt --mode cfb ${k[*]} plain sealed|Twofish: IV not set
 encrypt --mode ofb --iv-file no-such-iv ${k[*]} plain sealed|no-such-iv
 decrypt ${k[*]} empty opened|Twofish: Input not valid
 decrypt ${k[*]} twenty opened|Twofish: Input not valid
 encrypt ${k[*]} plain no-such-folder/sealed|no-such-folder
+encrypt --key-file key.odd --key-hex plain sealed|odd number of hexadecimal digits
+encrypt --key-file plain --key-hex plain sealed|not a hexadecimal digit
 CASES
 check "[ ! -e sealed ] && [ ! -e opened ]" "a failed run left an output file"
 
-# The same failures through pipes, and a wrong key, which the pad betrays
-# when its count exceeds the last piece.
+# The same failures through pipes, and a wrong key whose pad count exceeds
+# the last piece.
 cat twenty | tf decrypt "${k[@]}" >/dev/null 2>err.txt
 RC=$?
 expect_status 1 "decrypt of a 20-byte pipe"
@@ -66,7 +78,65 @@ tf encrypt "${k[@]}" empty >sealed.ecb 2>/dev/null
 cat sealed.ecb | TOO_WRONG=other-key tf decrypt --key-env TOO_WRONG >/dev/null 2>err.txt
 RC=$?
 expect_status 1 "decrypt of one block with a wrong key"
-expect_message "Twofish: Input not valid" "decrypt of one block with a wrong key"
+expect_message "key, IV or mode is wrong" "decrypt of one block with a wrong key"
+
+# An empty name is not standard input.
+for args in "encrypt ${k[*]} '' sealed" "encrypt ${k[*]} plain ''" "decode '' -" "mac ${k[*]} --iv $IV_HEX ''"; do
+  eval "run $args"
+  expect_status 2 "twofish $args"
+  expect_message "empty name" "twofish $args"
+done
+check "[ ! -e sealed ]" "an empty name left an output file"
+
+# Ciphertext in the text form decrypted as binary: the length error says so,
+# from a file and from a pipe.
+printf 'secret' | tf encrypt --text "${k[@]}" >sealed.txt 2>/dev/null
+run decrypt "${k[@]}" sealed.txt opened
+expect_status 1 "binary decrypt of the text form"
+expect_message "Input not valid.*use --text" "binary decrypt of the text form"
+cat sealed.txt | tf decrypt "${k[@]}" >/dev/null 2>err.txt
+RC=$?
+expect_status 1 "binary decrypt of the text form from a pipe"
+expect_message "Input not valid.*use --text" "binary decrypt of the text form from a pipe"
+run decrypt "${k[@]}" twenty opened
+check "! grep -q -- --text err.txt" "a hint of --text for a binary input"
+
+# Wrong keys are reported, not written: 40 keys over the same 1000 bytes,
+# from a file into a file and from a pipe into a pipe.
+head -c 1000 /dev/zero | tr '\0' 'w' >plain1000
+run encrypt "${k[@]}" plain1000 sealed1000
+wrong_written=0
+for i in $(seq 40); do
+  WRONG=wrong-key-$i run decrypt --key-env WRONG sealed1000 opened
+  [ "$RC" -eq 1 ] && grep -q "key, IV or mode is wrong" err.txt && [ ! -e opened ] || wrong_written=$((wrong_written + 1))
+  n=$(cat sealed1000 | WRONG=wrong-key-$i tf decrypt --key-env WRONG 2>/dev/null | wc -c)
+  [ "$n" -eq 0 ] || wrong_written=$((wrong_written + 1))
+done
+check "[ $wrong_written -eq 0 ]" "$wrong_written of 80 decryptions with a wrong key were not refused"
+# ... and a wrong mode, or a wrong IV in OFB. (In CBC and CFB a wrong IV
+# garbles only the first block, so the pad cannot show it.)
+run encrypt --mode cbc --iv "$IV_HEX" "${k[@]}" plain1000 sealed.cbc
+run encrypt --mode ofb --iv "$IV_HEX" "${k[@]}" plain1000 sealed.ofb
+while IFS='|' read -r file wrong; do
+  run decrypt $wrong "${k[@]}" "$file" opened
+  expect_status 1 "decrypt of $file with $wrong"
+  expect_message "key, IV or mode is wrong" "decrypt of $file with $wrong"
+done <<CASES
+sealed.cbc|--mode cfb --iv $IV_HEX
+sealed.cbc|--mode ecb
+sealed.ofb|--mode ofb --iv 00000000000000000000000000000000
+CASES
+check "[ ! -e opened ]" "a refused decrypt left an output file"
+# --no-pad-check decrypts such data without a word, as the component would.
+run decrypt --no-pad-check --mode ecb "${k[@]}" sealed.cbc opened
+expect_status 0 "--no-pad-check with the wrong mode"
+run decrypt --no-pad-check --mode cbc --iv "$IV_HEX" "${k[@]}" sealed.cbc opened.right
+check "same_file opened.right plain1000" "--no-pad-check with the right key does not give the plaintext"
+
+# --iv-any-length hands other lengths to the component, which zero-extends.
+run encrypt --mode cbc --iv 00 --iv-any-length "${k[@]}" plain by-short-iv
+run encrypt --mode cbc --iv 00000000000000000000000000000000 "${k[@]}" plain by-zero-iv
+check "[ -s by-short-iv ] && same_file by-short-iv by-zero-iv" "--iv-any-length: a short IV is not zero-extended"
 
 # The IV file holds the IV's bytes.
 printf '%b' "$(echo "$IV_HEX" | sed 's/../\\x&/g')" >iv.bin

@@ -9,6 +9,14 @@ run encrypt --help
 expect_status 0 "encrypt --help"
 check "grep -qi 'ecb' out.txt && grep -q '128' out.txt" "encrypt --help does not name the defaults"
 check "grep -q 'IV' out.txt && grep -q 'twofish mac' out.txt" "encrypt --help says nothing of the IV or of mac"
+run decrypt --help
+check "grep -q -- '--no-pad-check' out.txt && grep -q 'pad' out.txt" "decrypt --help does not tell of the pad check and its option"
+check "grep -q -- '--iv-any-length' out.txt" "decrypt --help does not name the option for IVs of other lengths"
+run encrypt --help
+check "! grep -q -- '--no-pad-check' out.txt" "encrypt --help offers a pad check option"
+run mac --help
+check "grep -qi 'key of its own\|used for nothing else' out.txt && grep -qi 'forged' out.txt" \
+  "mac --help does not say when CBC-MAC protects and when not"
 for sub in decrypt mac encode decode selftest; do
   run "$sub" --help
   expect_status 0 "$sub --help"

@@ -58,8 +58,8 @@ mkfifo endless
 "$TWOFISH" encrypt "${k[@]}" - box/interrupted <endless 2>/dev/null &
 pid=$!
 exec 3>endless
-for _ in $(seq 100); do ls -A box | grep -q '^\.interrupted' && break; sleep 0.1; done
-check "ls -A box | grep -q '^\\.interrupted'" "the temporary file never appeared"
+for _ in $(seq 100); do ls -A box | grep -q '^\.twofish-' && break; sleep 0.1; done
+check "ls -A box | grep -q '^\\.twofish-'" "the temporary file never appeared"
 kill -TERM "$pid"
 wait "$pid"
 RC=$?

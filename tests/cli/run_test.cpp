@@ -5,7 +5,13 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -77,6 +83,40 @@ TEST_F(CliRun, StatusesComeBackAndCallsDoNotDisturbEachOther) {
     EXPECT_EQ(Twofish::Test::ReadFileBytes(FDir / "plain.back"), Twofish::Test::ReadFileBytes(Plain));
     EXPECT_NE(access((FDir / "never").c_str(), F_OK), 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Block devices and sockets cannot take a stream of bytes the way a file or
+// FIFO does: refused, and left as they were.
+TEST_F(CliRun, BlockDevicesAndSocketsAreRefused) {
+  const std::string Key = FDir / "key";
+  const std::string Plain = FDir / "plain";
+  const std::string Socket = FDir / "socket";
+  const int Fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(Fd, 0);
+  sockaddr_un Address{};
+  Address.sun_family = AF_UNIX;
+  std::snprintf(Address.sun_path, sizeof Address.sun_path, "%s", Socket.c_str());
+  ASSERT_EQ(bind(Fd, reinterpret_cast<const sockaddr*>(&Address), sizeof Address), 0);
+  std::vector<std::string> Targets{Socket};
+  // Making a device needs root, as CI runs; elsewhere only the socket is tried.
+  const std::string Block = FDir / "block";
+  if (mknod(Block.c_str(), S_IFBLK | 0600, makedev(7, 200)) == 0) Targets.push_back(Block);
+  for (const auto& Target : Targets) {
+    struct stat Before {};
+    ASSERT_EQ(lstat(Target.c_str(), &Before), 0);
+    for (const char* Force : {"--quiet", "--force"}) {
+      EXPECT_EQ(Call({"encrypt", Force, "--key-file", Key, Plain, Target}), 1) << Target << " " << Force;
+      struct stat After {};
+      ASSERT_EQ(lstat(Target.c_str(), &After), 0);
+      EXPECT_EQ(After.st_mode, Before.st_mode) << Target;
+      EXPECT_EQ(After.st_ino, Before.st_ino) << Target;
+    }
+  }
+  close(Fd);
 }
 
 }  // namespace

@@ -15,8 +15,7 @@ while IFS='|' read -r name format; do
   check "same_file out.txt expected" "$name: --text differs from EncryptString"
   cp out.txt sealed.txt
   run_in sealed.txt decrypt --text "${opts[@]}"
-  printf '\n' >>plain
-  check "same_file out.txt plain" "$name: decrypt --text does not give the text back"
+  check "same_file out.txt plain" "$name: decrypt --text does not give exactly the text back"
 done <<'CASES'
 empty|
 one letter|a
@@ -36,13 +35,13 @@ check "[ \$(head -c 22 bare.txt | tr -d '+\\-0-9A-Za-z' | wc -c) -eq 0 ] && [ \$
   "a short text is not 22 characters of the alphabet and a line break"
 tr -d '\n' <bare.txt >bare.noeol
 run_in bare.noeol decrypt --text "${opts[@]}"
-check "[ \"\$(cat out.txt)\" = secret ]" "decrypt --text of text without a line break"
+check "[ \"\$(cat out.txt)\" = secret ] && [ \$(wc -c <out.txt) -eq 6 ]" "decrypt --text of text without a line break"
 
 # Too short to be a ciphertext: the component's own message.
 echo 'MK7X' >short.txt
 run_in short.txt decrypt --text "${opts[@]}"
 expect_status 1 "decrypt --text of 4 characters"
-expect_message "Twofish: Input not valid - too short" "decrypt --text of 4 characters"
+expect_message "Twofish: Input not valid - length" "decrypt --text of 4 characters"
 
 # encode and decode against the published worked values of the text form.
 while IFS='|' read -r format text; do
@@ -62,6 +61,39 @@ Hello|G4JgP4w
 \000|++
 \377\377\377|zzzz
 CASES
+
+# decode refuses what is not the text form, naming the character and where it
+# is, and takes one final line break; the component would read zero bits.
+while IFS='|' read -r format message; do
+  printf "$format" >bad.txt
+  run_in bad.txt decode
+  expect_status 1 "decode of '$format'"
+  expect_message "$message" "decode of '$format'"
+  check "[ ! -s out.txt ]" "decode of '$format' wrote something"
+  run_in bad.txt decrypt --text "${opts[@]}"
+  expect_status 1 "decrypt --text of '$format'"
+  expect_message "$message" "decrypt --text of '$format'"
+done <<'CASES'
+G4J*P4w\n|'\*' at position 4
+G4JgP4w\n\n|byte 0x0A at position 8
+G4J gP4w|byte 0x20 at position 4
+\303\251G4J|byte 0xC3 at position 1
+CASES
+printf 'G4JgP4w\r\n' >crlf.txt
+run_in crlf.txt decode
+check "[ \"\$(cat out.txt)\" = Hello ]" "decode of a text ending in CR LF"
+
+# decrypt --text checks the pad as binary decryption does; --no-pad-check
+# gives what DecryptString gives.
+printf 'Hello' >hello
+run_in hello encrypt --text "${opts[@]}"
+cp out.txt hello.txt
+WRONG=wrong-key run_in hello.txt decrypt --text --mode cbc --key-size 256 --key-env WRONG --iv "$IV_HEX"
+expect_status 1 "decrypt --text with a wrong key"
+expect_message "key, IV or mode is wrong" "decrypt --text with a wrong key"
+check "[ ! -s out.txt ]" "decrypt --text with a wrong key wrote something"
+WRONG=wrong-key run_in hello.txt decrypt --text --no-pad-check --mode cbc --key-size 256 --key-env WRONG --iv "$IV_HEX"
+expect_status 0 "decrypt --text --no-pad-check with a wrong key"
 
 make_data 1000 blob
 run encode blob blob.txt

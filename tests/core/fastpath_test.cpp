@@ -214,6 +214,9 @@ TEST(Paths, OfferWhatTheCpuHasAndDefaultToAFastOne) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "avx512"), avx512 ? 1 : 0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "avx2_sliced"), avx2 ? 1 : 0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "avx512_sliced"), avx512 ? 1 : 0);
+  const bool vbmiGfni = avx512 && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
+                        __builtin_cpu_supports("gfni");
+  EXPECT_EQ(std::count(names.begin(), names.end(), "avx512gfni_permute"), vbmiGfni ? 1 : 0);
 #endif
   // The default is timed among the fast paths; the reference never wins.
   EXPECT_NE(std::find(names.begin() + 1, names.end(), Core::ActivePath().Name), names.end());

@@ -50,8 +50,9 @@ const Expect Table[] = {
     {"AVX-512 without GFNI", Avx512, CT, "avx512_sliced", "portable_ct", "avx512", true},
     {"AVX-512 without GFNI", Avx512, Def, "avx512_sliced", "tables", "avx512", true},
     {"AVX-512 without GFNI", Avx512, Fast, "", "tables", "avx512", true},
-    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, CT, "avx512_sliced", "portable_ct", "avx512", true},
-    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Def, "avx512_sliced", "tables", "avx512", true},
+    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, CT, "avx512gfni_permute", "portable_ct", "avx512", true},
+    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Def, "avx512gfni_permute", "tables", "avx512", true},
+    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Fast, "", "tables", "avx512", true},
 };
 
 TEST(KernelPolicy, EachPolicyPicksTheBestKernelTheCpuAllows) {

@@ -1,0 +1,229 @@
+// Independent blocks with AVX-512 VBMI byte permutes and GFNI.
+//
+// The four key-dependent S-boxes are kept as bytes, 256 each, which is what
+// they are before the MDS matrix: 1 KB, taken once per call from the key
+// state's S-box words. Every MDS column has a coefficient of 1, so S-box j's
+// byte is byte 0, 3, 2 or 1 of its word. A two-table byte permute looks 64
+// bytes up in 128 entries; two of them and a select on the top bit of the
+// index cover 256. The MDS product is then done on the looked-up bytes:
+// multiplying by a constant of the field is linear over GF(2), one 8 by 8
+// bit matrix, which the GFNI affine instruction applies to every byte.
+//
+// No address depends on the key or the data, and neither does any branch: a
+// last batch short of full is loaded and stored under masks and run whole.
+//
+// Built with AVX-512 F, BW, VL and VBMI and GFNI; called only when the CPU
+// has them.
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/BlockCipher.h"
+#include "core/Constants.h"
+#include "core/Field.h"
+#include "core/kernels/Kernels.h"
+#include "core/kernels/VectorRounds.h"
+#include "core/x86/Avx512.h"
+#include "platform/SecureZero.h"
+
+namespace Twofish::Core::Kernels {
+namespace {
+
+using V = __m512i;
+
+// The index vector of a 64-byte permute.
+struct alignas(64) Index {
+  std::uint8_t b[64];
+};
+
+V Load(const Index& i) { return _mm512_load_si512(i.b); }
+V Permute(V Low, const Index& i, V High) { return _mm512_permutex2var_epi8(Low, Load(i), High); }
+
+// Two 16-word vectors are 32 words, word w at bytes 4w to 4w+3 of the pair.
+// Byte Lo of each of the 32, then byte Hi of each.
+constexpr Index Gather32(int Lo, int Hi) {
+  Index r{};
+  for (int m = 0; m < 32; ++m) {
+    r.b[m] = static_cast<std::uint8_t>(4 * m + Lo);
+    r.b[32 + m] = static_cast<std::uint8_t>(4 * m + Hi);
+  }
+  return r;
+}
+
+// What goes into g is words a (32 of them, from two groups) and words b
+// rotated left by 8, whose byte j is byte j - 1 of b. Vector j of a slice
+// holds byte j of the 32 words a, then byte j of the 32 rotated words b:
+// the bytes that S-box j takes.
+struct SliceRows {
+  Index A01 = Gather32(0, 1), A23 = Gather32(2, 3);
+  Index B01 = Gather32(3, 0), B23 = Gather32(1, 2);
+};
+inline constexpr SliceRows Slice{};
+
+// Back from bytes to words: with byte vectors 0 and 1 in Lo (each one's 32
+// bytes of words a, or of words b) and 2 and 3 in Hi, the 16 words from Half
+// 16 on.
+constexpr Index Join(int Half) {
+  Index r{};
+  for (int w = 0; w < 16; ++w)
+    for (int i = 0; i < 4; ++i) r.b[4 * w + i] = static_cast<std::uint8_t>(64 * (i / 2) + 32 * (i % 2) + 16 * Half + w);
+  return r;
+}
+inline constexpr Index JoinRows[2] = {Join(0), Join(1)};
+
+// 128-bit lanes 0 and 1 of a, then of b; lanes 2 and 3 of a, then of b.
+V LowHalves(V a, V b) { return _mm512_shuffle_i64x2(a, b, 0x44); }
+V HighHalves(V a, V b) { return _mm512_shuffle_i64x2(a, b, 0xEE); }
+
+// Bytes 0 to 15 of a, of b, then bytes 16 to 31 of a, of b.
+inline constexpr Index Pair16 = [] {
+  Index r{};
+  for (int e = 0; e < 16; ++e) {
+    r.b[e] = static_cast<std::uint8_t>(e);
+    r.b[16 + e] = static_cast<std::uint8_t>(64 + e);
+    r.b[32 + e] = static_cast<std::uint8_t>(16 + e);
+    r.b[48 + e] = static_cast<std::uint8_t>(80 + e);
+  }
+  return r;
+}();
+
+// The bit matrix of a product by one of the MDS constants, as the affine
+// instruction takes it: row i, the bits of the input that output bit i
+// adds, in byte 7 - i.
+constexpr std::uint64_t MatrixOf(MdsFactor f) {
+  std::uint64_t m = 0;
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 8; ++k)
+      if ((Field::Times(f, static_cast<std::uint8_t>(1 << k)) >> i) & 1)
+        m |= std::uint64_t{1} << (8 * (7 - i) + k);
+  return m;
+}
+
+template <MdsFactor F>
+V Times(V x) {
+  constexpr std::uint64_t m = MatrixOf(F);
+  return _mm512_gf2p8affine_epi64_epi8(x, _mm512_set1_epi64(static_cast<long long>(m)), 0);
+}
+
+// The S-boxes as bytes: S[j][x] is S-box j of x. Scratch of one call, wiped
+// when it ends.
+struct Boxes {
+  alignas(64) std::uint8_t S[4][256];
+
+  // Words 2e and 2e + 1 of the interleaved S-box words hold entry e of two
+  // S-boxes, the first's byte at Even, the second's at Odd. Two vectors, 16
+  // entries, give 16 bytes of each; two of those, 32; two of those, 64.
+  template <int Even, int Odd>
+  void Take(const std::uint32_t* Words, std::uint8_t* First, std::uint8_t* Second) {
+    static constexpr Index Pick = [] {
+      Index r{};
+      for (int e = 0; e < 16; ++e) {
+        r.b[e] = r.b[32 + e] = static_cast<std::uint8_t>(8 * e + Even);
+        r.b[16 + e] = r.b[48 + e] = static_cast<std::uint8_t>(8 * e + 4 + Odd);
+      }
+      return r;
+    }();
+    for (int c = 0; c < 4; ++c) {
+      V m[2];
+      for (int h = 0; h < 2; ++h) {
+        V l[2];
+        for (int k = 0; k < 2; ++k) {
+          const std::uint32_t* w = Words + 128 * c + 64 * h + 32 * k;
+          l[k] = Permute(_mm512_loadu_si512(w), Pick, _mm512_loadu_si512(w + 16));
+        }
+        m[h] = Permute(l[0], Pair16, l[1]);
+      }
+      _mm512_store_si512(First + 64 * c, LowHalves(m[0], m[1]));
+      _mm512_store_si512(Second + 64 * c, HighHalves(m[0], m[1]));
+    }
+  }
+
+  explicit Boxes(const std::uint32_t* SBox) {
+    Take<0, 3>(SBox, S[0], S[1]);
+    Take<2, 1>(SBox + 512, S[2], S[3]);
+  }
+  ~Boxes() { Platform::SecureZero(S, sizeof S); }
+  Boxes(const Boxes&) = delete;
+  Boxes& operator=(const Boxes&) = delete;
+
+  V Part(int j, int q) const { return _mm512_load_si512(S[j] + 64 * q); }
+
+  // S-box j of every byte of x.
+  V Look(int j, V x) const {
+    const V low = _mm512_permutex2var_epi8(Part(j, 0), x, Part(j, 1));
+    const V high = _mm512_permutex2var_epi8(Part(j, 2), x, Part(j, 3));
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+  }
+};
+
+// Output byte J of the MDS product of s: the bytes with the same coefficient
+// added first, then each sum multiplied once.
+template <int J>
+V MdsByte(const V (&s)[4]) {
+  V sum[3] = {};
+  bool any[3] = {};
+  for (int p = 0; p < 4; ++p) {
+    const int k = MdsColumn[p][J];
+    sum[k] = any[k] ? _mm512_xor_si512(sum[k], s[p]) : s[p];
+    any[k] = true;
+  }
+  return _mm512_ternarylogic_epi32(sum[Mds01], Times<Mds5B>(sum[Mds5B]), Times<MdsEF>(sum[MdsEF]), 0x96);
+}
+
+// g of the words a of two groups (a0, a1) and of the words b rotated left by
+// 8 (b0, b1), into t0 and t1 of those groups.
+void G(const Boxes& t, V a0, V a1, V b0, V b1, V* t0, V* t1) {
+  const V pa01 = Permute(a0, Slice.A01, a1), pa23 = Permute(a0, Slice.A23, a1);
+  const V pb01 = Permute(b0, Slice.B01, b1), pb23 = Permute(b0, Slice.B23, b1);
+  const V x[4] = {LowHalves(pa01, pb01), HighHalves(pa01, pb01), LowHalves(pa23, pb23), HighHalves(pa23, pb23)};
+  const V s[4] = {t.Look(0, x[0]), t.Look(1, x[1]), t.Look(2, x[2]), t.Look(3, x[3])};
+  const V z[4] = {MdsByte<0>(s), MdsByte<1>(s), MdsByte<2>(s), MdsByte<3>(s)};
+  const V za01 = LowHalves(z[0], z[1]), zb01 = HighHalves(z[0], z[1]);
+  const V za23 = LowHalves(z[2], z[3]), zb23 = HighHalves(z[2], z[3]);
+  t0[0] = Permute(za01, JoinRows[0], za23);
+  t0[1] = Permute(za01, JoinRows[1], za23);
+  t1[0] = Permute(zb01, JoinRows[0], zb23);
+  t1[1] = Permute(zb01, JoinRows[1], zb23);
+}
+
+// g over a batch of Groups (an even number) groups, two at a time.
+template <std::size_t Groups>
+struct Gs {
+  const Boxes& Tables;
+  void operator()(const VectorRounds<Avx512, Groups>& s, int a, int b, V* t0, V* t1) const {
+    for (std::size_t g = 0; g < Groups; g += 2)
+      G(Tables, s.x[g][a], s.x[g + 1][a], s.x[g][b], s.x[g + 1][b], t0 + g, t1 + g);
+  }
+};
+
+// Whole batches of Wide groups, then what is left as one batch under masks,
+// of Narrow groups when it fits there.
+constexpr std::size_t Wide = 4, Narrow = 2;
+
+template <bool Encrypting>
+void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  using Full = VectorRounds<Avx512, Wide>;
+  using Small = VectorRounds<Avx512, Narrow>;
+  const Boxes t(Key.SBox);
+  std::size_t done = 0;
+  for (; Blocks - done >= Full::Blocks; done += Full::Blocks)
+    Full::Run<Encrypting>(Key, Gs<Wide>{t}, In + 16 * done, Out + 16 * done);
+  const std::size_t left = Blocks - done;
+  if (left > Small::Blocks) Full::RunPart<Encrypting>(Key, Gs<Wide>{t}, In + 16 * done, Out + 16 * done, left);
+  else if (left > 0) Small::RunPart<Encrypting>(Key, Gs<Narrow>{t}, In + 16 * done, Out + 16 * done, left);
+}
+
+}  // namespace
+
+void PermuteAvx512GfniEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  Run<true>(Key, In, Out, Blocks);
+}
+
+void PermuteAvx512GfniDecrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  Run<false>(Key, In, Out, Blocks);
+}
+
+}  // namespace Twofish::Core::Kernels
+
+#endif

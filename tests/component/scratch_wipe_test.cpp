@@ -1,0 +1,111 @@
+// Scratch that held plaintext or keystream is wiped before the call returns.
+// Each operation runs on a thread whose stack is memory the test owns, and
+// that memory is searched afterwards. The component and every buffer the
+// test gives it live on the heap, so only the library's own stack copies can
+// be found there.
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#if __has_include(<valgrind/memcheck.h>)
+#include <valgrind/memcheck.h>
+#endif
+
+#include "core/Paths.h"
+#include "support/BulkModel.h"
+
+namespace Twofish {
+namespace {
+
+using Test::Bytes;
+using Test::Keyed;
+using Test::Pattern;
+
+constexpr std::size_t StackSize = std::size_t{1} << 20;
+
+void* Trampoline(void* F) {
+  (*static_cast<const std::function<void()>*>(F))();
+  return nullptr;
+}
+
+// Copies the stack without the address sanitizer's checks: the frames that
+// were there are gone, and their guard zones with them.
+[[gnu::no_sanitize_address]] void CopyOut(const std::uint8_t* From, Bytes& To) {
+  for (std::size_t I = 0; I < To.size(); ++I) To[I] = From[I];
+}
+
+// The bytes of the stack that F ran on, once its thread has ended. Warm runs
+// first on this thread: the dynamic linker binds a symbol at its first call
+// and saves the registers to the stack while it does, plaintext included.
+Bytes StackAfter(const std::function<void()>& Warm, const std::function<void()>& F) {
+  Warm();
+  void* Stack = ::mmap(nullptr, StackSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (Stack == MAP_FAILED) throw std::runtime_error("mmap failed");
+  pthread_attr_t Attr;
+  pthread_attr_init(&Attr);
+  pthread_attr_setstack(&Attr, Stack, StackSize);
+  pthread_t Thread;
+  const int Failed = pthread_create(&Thread, &Attr, Trampoline, const_cast<std::function<void()>*>(&F));
+  pthread_attr_destroy(&Attr);
+  if (Failed == 0) pthread_join(Thread, nullptr);
+#ifdef VALGRIND_MAKE_MEM_DEFINED
+  // Memory below a thread's last stack pointer counts as undefined to
+  // memcheck; here it is exactly what is looked at.
+  VALGRIND_MAKE_MEM_DEFINED(Stack, StackSize);
+#endif
+  Bytes Out(StackSize);
+  CopyOut(static_cast<const std::uint8_t*>(Stack), Out);
+  ::munmap(Stack, StackSize);
+  if (Failed != 0) throw std::runtime_error("pthread_create failed");
+  return Out;
+}
+
+bool Holds(const Bytes& Haystack, const std::uint8_t* Needle, std::size_t Size) {
+  return std::search(Haystack.begin(), Haystack.end(), Needle, Needle + Size) != Haystack.end();
+}
+
+// CFB decryption runs the keystream through a batch on the stack; keystream
+// XOR ciphertext is the plaintext. Every bulk implementation in turn.
+TEST(ScratchWipe, CfbKeystreamIsGoneAfterDecryption) {
+  constexpr std::int32_t Count = 64 * 16;
+  const Bytes Cipher = Pattern(Count, 3);
+  for (const Core::BulkPath& Path : Core::Paths()) {
+    SCOPED_TRACE(Path.Name);
+    Core::ScopedPath Use(Path.Name);
+    auto T = Keyed(TCipherMode::CFB);
+    auto Other = Keyed(TCipherMode::CFB);
+    std::memcpy(T->Buffer().data(), Cipher.data(), Count);
+    const Bytes Stack = StackAfter([&] { Other->DecryptBuffer(Count); }, [&] { T->DecryptBuffer(Count); });
+    // The keystream of the first 16 blocks, from the plaintext now in FBuffer.
+    Bytes Keystream(256);
+    for (std::size_t I = 0; I < Keystream.size(); ++I) Keystream[I] = T->Buffer()[I] ^ Cipher[I];
+    EXPECT_FALSE(Holds(Stack, Keystream.data(), Keystream.size()));
+  }
+}
+
+// The single-block steps hand the block to the core as words in memory: the
+// plaintext going in to an encryption, coming out of a decryption.
+TEST(ScratchWipe, SingleBlockWordsAreGoneAfterTheStep) {
+  for (const bool Encrypt : {true, false}) {
+    SCOPED_TRACE(Encrypt ? "encrypt" : "decrypt");
+    auto T = Keyed(TCipherMode::ECB);
+    auto In = std::make_unique<TBlock>();
+    auto Out = std::make_unique<TBlock>();
+    const Bytes Data = Pattern(16, 5);
+    std::copy(Data.begin(), Data.end(), In->begin());
+    auto Other = Keyed(TCipherMode::ECB);
+    const auto Run = [&](TTwofish& C, TBlock& Result) { Encrypt ? C.EncryptBlock(*In, Result) : C.DecryptBlock(*In, Result); };
+    TBlock Ignored;
+    const Bytes Stack = StackAfter([&] { Run(*Other, Ignored); }, [&] { Run(*T, *Out); });
+    const std::uint8_t* Plain = Encrypt ? In->data() : Out->data();
+    EXPECT_FALSE(Holds(Stack, Plain, 16));
+  }
+}
+
+}  // namespace
+}  // namespace Twofish
