@@ -5,17 +5,12 @@
 #include <bit>
 #include <cstring>
 
-#include "core/Rotate.h"
 #include "core/KeyBuild.h"
 #include "core/Tables.h"
 #include "platform/SecureZero.h"
 
 namespace Twofish::Core {
 namespace {
-
-constexpr std::uint32_t Rho = 0x01010101;
-
-constexpr const std::uint8_t* StageQ(int j, int stage) { return PathQ[j][stage] ? Q1 : Q0; }
 
 // Byte j's contribution to h(X, L) when byte j of X is y, for K key word
 // pairs. K is a template argument so the stages unroll without tests.

@@ -12,11 +12,4 @@ extern const std::uint32_t BLU[4];
 // Rotations by Count modulo 32 (the low five bits), any sign.
 std::uint32_t LRot32(std::uint32_t Value, std::int32_t Count);
 std::uint32_t RRot32(std::uint32_t Value, std::int32_t Count);
-
-namespace Core {
-
-// Byte j (0 = least significant) of a word.
-constexpr std::uint8_t Byte(std::uint32_t x, int j) { return static_cast<std::uint8_t>(x >> (8 * j)); }
-
-}  // namespace Core
 }  // namespace Twofish

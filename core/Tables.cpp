@@ -50,11 +50,12 @@ std::uint32_t MDSTable[4][256];
 
 namespace {
 
-using Field::Times5B;
-using Field::TimesEF;
-
-constexpr std::uint32_t Word(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3) {
-  return std::uint32_t{b0} | std::uint32_t{b1} << 8 | std::uint32_t{b2} << 16 | std::uint32_t{b3} << 24;
+// Byte path j's last q of x, times MDS column j.
+std::uint32_t MdsEntry(int j, unsigned x) {
+  const std::uint8_t y = (FinalQ[j] ? Q1 : Q0)[x];
+  std::uint32_t w = 0;
+  for (int i = 0; i < 4; ++i) w |= std::uint32_t{Field::Times(MdsColumn[j][i], y)} << (8 * i);
+  return w;
 }
 
 // All of these are constant-initialised, so they are usable from any other
@@ -62,20 +63,14 @@ constexpr std::uint32_t Word(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, 
 std::mutex BuildLock;
 std::atomic<bool> Built{false};
 std::atomic<std::uint32_t> Builds{0};
-std::int32_t UseCount = 0;  // guarded by BuildLock
+std::int32_t OpenUses = 0;  // start-ups less shut-downs, guarded by BuildLock
 std::once_flag LoadOnce;
 
 // Each table folds the last q of one byte path of h into that byte's MDS
 // column. Caller holds BuildLock.
 void BuildTables() {
-  for (unsigned x = 0; x < 256; ++x) {
-    const std::uint8_t a = Q0[x];
-    const std::uint8_t b = Q1[x];
-    MDSTable[0][x] = Word(b, Times5B(b), TimesEF(b), TimesEF(b));
-    MDSTable[1][x] = Word(TimesEF(a), TimesEF(a), Times5B(a), a);
-    MDSTable[2][x] = Word(Times5B(b), TimesEF(b), b, TimesEF(b));
-    MDSTable[3][x] = Word(Times5B(a), a, TimesEF(a), Times5B(a));
-  }
+  for (int j = 0; j < 4; ++j)
+    for (unsigned x = 0; x < 256; ++x) MDSTable[j][x] = MdsEntry(j, x);
   Builds.fetch_add(1, std::memory_order_relaxed);
   Built.store(true, std::memory_order_release);
 }
@@ -93,12 +88,12 @@ const LoadHook TheLoadHook;
 
 void ModuleStartUp() {
   const std::lock_guard<std::mutex> guard(BuildLock);
-  if (UseCount-- == 0) BuildTables();
+  if (OpenUses++ == 0) BuildTables();
 }
 
 void ModuleShutDown() {
   const std::lock_guard<std::mutex> guard(BuildLock);
-  ++UseCount;
+  --OpenUses;
 }
 
 void RequireTables() {
@@ -106,7 +101,7 @@ void RequireTables() {
   LoadStartUp();
   if (Built.load(std::memory_order_acquire)) return;
   // Only reached when a shut-down ran before any start-up and left the count
-  // above zero; a key schedule still needs real tables.
+  // below zero; a key schedule still needs real tables.
   const std::lock_guard<std::mutex> guard(BuildLock);
   if (!Built.load(std::memory_order_relaxed)) BuildTables();
 }

@@ -4,18 +4,26 @@
 
 #include <cstdint>
 
+#include "core/Constants.h"
+
 namespace Twofish::Core {
 
 extern const std::uint8_t Q0[256];
 extern const std::uint8_t Q1[256];
 
-// Which q each byte path j of h applies at stages A, B, C and D (1 = q1),
-// and at the last stage, E, whose permutation MDSTable[j] holds inside.
-inline constexpr std::uint8_t PathQ[4][4] = {{1, 1, 0, 0}, {0, 1, 1, 0}, {0, 0, 0, 1}, {1, 0, 1, 1}};
-inline constexpr std::uint8_t FinalQ[4] = {1, 0, 1, 0};
-
-// Zero until the module starts; built once, read-only afterwards.
+// Zero until the module starts; built once, read-only afterwards. Table j
+// is byte path j's last q, FinalQ[j], times MDS column j.
 extern std::uint32_t MDSTable[4][256];
+
+namespace {
+
+// The q of byte path j at stage A, B, C or D (0 to 3).
+constexpr const std::uint8_t* StageQ(int j, int stage) { return PathQ[j][stage] ? Q1 : Q0; }
+
+// Byte j (0 = least significant) of a word.
+constexpr std::uint8_t Byte(std::uint32_t x, int j) { return static_cast<std::uint8_t>(x >> (8 * j)); }
+
+}  // namespace
 
 // Module start-up and shut-down under the use count: a start-up builds the
 // tables only when the count was zero before it; shut-down releases nothing.

@@ -12,64 +12,31 @@
 
 #include "platform/SecureZero.h"
 #include "core/kernels/NibbleTables.h"
-#include "core/Tables.h"
+#include "core/Constants.h"
+#include "core/Field.h"
 
 namespace Twofish::Core::Kernels {
 namespace {
 
-// q0 and q1 as the published 4-bit boxes t0..t3 of their construction.
-constexpr const auto& TBox = Nibble::T;
-
-struct Nibbles {
-  std::uint8_t v[16];
-};
-
-// The two 4-bit maps between the boxes: a ^ (8a mod 16), and b rotated right
+// q0 and q1 as the published 4-bit boxes t0..t3 of their construction, and
+// the two 4-bit maps between the boxes: a ^ (8a mod 16), and b rotated right
 // by one within 4 bits.
-constexpr Nibbles Mix() {
-  Nibbles n{};
-  for (int a = 0; a < 16; ++a) n.v[a] = Nibble::F(static_cast<std::uint8_t>(a));
-  return n;
-}
-
-constexpr Nibbles Ror4() {
-  Nibbles n{};
-  for (int b = 0; b < 16; ++b) n.v[b] = Nibble::G(static_cast<std::uint8_t>(b));
-  return n;
-}
-
-// Multiplication in the MDS field, modulo x^8+x^6+x^5+x^3+1.
-constexpr std::uint8_t GfMul(int a, int b) {
-  int r = 0;
-  for (; b != 0; b >>= 1) {
-    if (b & 1) r ^= a;
-    a <<= 1;
-    if (a & 0x100) a ^= 0x169;
-  }
-  return static_cast<std::uint8_t>(r);
-}
+constexpr const auto& TBox = Nibble::T;
+constexpr const Nibble::Row& MixTable = Nibble::Shuffles.F;
+constexpr const Nibble::Row& RorTable = Nibble::Shuffles.G;
 
 // c times the low and the high nibble of a byte; the product of the byte is
 // their XOR.
-constexpr Nibbles MulLow(int c) {
-  Nibbles n{};
-  for (int i = 0; i < 16; ++i) n.v[i] = GfMul(c, i);
-  return n;
+constexpr Nibble::Row MulLow(MdsFactor c) {
+  return Nibble::MakeRow([c](std::uint8_t i) { return Field::Times(c, i); });
 }
 
-constexpr Nibbles MulHigh(int c) {
-  Nibbles n{};
-  for (int i = 0; i < 16; ++i) n.v[i] = GfMul(c, i << 4);
-  return n;
+constexpr Nibble::Row MulHigh(MdsFactor c) {
+  return Nibble::MakeRow([c](std::uint8_t i) { return Field::Times(c, static_cast<std::uint8_t>(i << 4)); });
 }
 
-// Byte i of MDS column j is the byte times 1, 0x5B or 0xEF (index 0, 1, 2).
-constexpr int Column[4][4] = {{0, 1, 2, 2}, {2, 2, 1, 0}, {1, 2, 0, 2}, {1, 0, 2, 1}};
-
-constexpr Nibbles MixTable = Mix();
-constexpr Nibbles RorTable = Ror4();
-constexpr Nibbles Mul5BLow = MulLow(0x5B), Mul5BHigh = MulHigh(0x5B);
-constexpr Nibbles MulEFLow = MulLow(0xEF), MulEFHigh = MulHigh(0xEF);
+constexpr Nibble::Row Mul5BLow = MulLow(Mds5B), Mul5BHigh = MulHigh(Mds5B);
+constexpr Nibble::Row MulEFLow = MulLow(MdsEF), MulEFHigh = MulHigh(MdsEF);
 
 // The x held by byte e of a source vector of Lanes 16-byte lanes, before its
 // base is added. The in-lane unpacks that widen bytes to words and pair the
@@ -124,12 +91,12 @@ struct Shuffler {
   static constexpr int Lanes = Isa::Lanes;
 
   V low4 = Isa::Splat8(15);
-  V mix = Isa::Row(MixTable.v);
-  V ror = Isa::Row(RorTable.v);
+  V mix = Isa::Row(MixTable.b);
+  V ror = Isa::Row(RorTable.b);
   V t[2][4] = {{Isa::Row(TBox[0][0]), Isa::Row(TBox[0][1]), Isa::Row(TBox[0][2]), Isa::Row(TBox[0][3])},
                {Isa::Row(TBox[1][0]), Isa::Row(TBox[1][1]), Isa::Row(TBox[1][2]), Isa::Row(TBox[1][3])}};
-  V mulLow[2] = {Isa::Row(Mul5BLow.v), Isa::Row(MulEFLow.v)};
-  V mulHigh[2] = {Isa::Row(Mul5BHigh.v), Isa::Row(MulEFHigh.v)};
+  V mulLow[2] = {Isa::Row(Mul5BLow.b), Isa::Row(MulEFLow.b)};
+  V mulHigh[2] = {Isa::Row(Mul5BHigh.b), Isa::Row(MulEFHigh.b)};
 
   V High(V x) const { return Isa::And(Isa::Shr4(x), low4); }
   V Low(V x) const { return Isa::And(x, low4); }
@@ -156,7 +123,7 @@ struct Shuffler {
     const V lo = Low(w), hi = High(w);
     const V p[3] = {w, Isa::Xor(Isa::Shuffle(mulLow[0], lo), Isa::Shuffle(mulHigh[0], hi)),
                     Isa::Xor(Isa::Shuffle(mulLow[1], lo), Isa::Shuffle(mulHigh[1], hi))};
-    const int* col = Column[j];
+    const MdsFactor* col = MdsColumn[j];
     const V b01lo = Isa::Unpack8Lo(p[col[0]], p[col[1]]);
     const V b01hi = Isa::Unpack8Hi(p[col[0]], p[col[1]]);
     const V b23lo = Isa::Unpack8Lo(p[col[2]], p[col[3]]);

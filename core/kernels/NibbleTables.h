@@ -13,13 +13,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/Constants.h"
 #include "core/Field.h"
-#include "core/Tables.h"
 
 namespace Twofish::Core::Nibble {
+namespace {
 
 // t0..t3 of q0, then of q1.
-inline constexpr std::uint8_t T[2][4][16] = {
+constexpr std::uint8_t T[2][4][16] = {
     {{0x8, 0x1, 0x7, 0xD, 0x6, 0xF, 0x3, 0x2, 0x0, 0xB, 0x5, 0x9, 0xE, 0xC, 0xA, 0x4},
      {0xE, 0xC, 0xB, 0x8, 0x1, 0x2, 0x3, 0x5, 0xF, 0x4, 0xA, 0x6, 0x7, 0x0, 0x9, 0xD},
      {0xB, 0xA, 0x5, 0xE, 0x6, 0xD, 0x9, 0x0, 0xC, 0x8, 0xF, 0x3, 0x2, 0x4, 0x7, 0x1},
@@ -47,7 +48,7 @@ struct QRows {
 };
 
 // The last q of a byte path with the MDS product folded in: c times t2[i]
-// and c times 16 t3[i], for c = 1, EF and 5B.
+// and c times 16 t3[i], for each MDS factor c.
 struct FinalRows {
   Row Lo[3], Hi[3];
 };
@@ -57,13 +58,6 @@ struct Rows {
   QRows Q[2];
   FinalRows Final[2];
 };
-
-// Which of 1, EF and 5B multiplies byte path p into output byte j.
-inline constexpr int MdsKind[4][4] = {{0, 2, 1, 1}, {1, 1, 2, 0}, {2, 1, 0, 1}, {2, 0, 1, 2}};
-
-constexpr std::uint8_t Times(int Kind, std::uint8_t y) {
-  return Kind == 0 ? y : Kind == 1 ? Field::TimesEF(y) : Field::Times5B(y);
-}
 
 template <class Fn>
 constexpr Row MakeRow(Fn f) {
@@ -86,14 +80,15 @@ constexpr Rows BuildRows() {
     q.FT3 = MakeRow([&](std::uint8_t i) { return F(t[3][i]); });
     q.GT2 = MakeRow([&](std::uint8_t i) { return G(t[2][i]); });
     for (int c = 0; c < 3; ++c) {
-      r.Final[n].Lo[c] = MakeRow([&](std::uint8_t i) { return Times(c, t[2][i]); });
-      r.Final[n].Hi[c] = MakeRow([&](std::uint8_t i) { return Times(c, static_cast<std::uint8_t>(t[3][i] << 4)); });
+      const auto f = static_cast<MdsFactor>(c);
+      r.Final[n].Lo[c] = MakeRow([&](std::uint8_t i) { return Field::Times(f, t[2][i]); });
+      r.Final[n].Hi[c] = MakeRow([&](std::uint8_t i) { return Field::Times(f, static_cast<std::uint8_t>(t[3][i] << 4)); });
     }
   }
   return r;
 }
 
-inline constexpr Rows Shuffles = BuildRows();
+constexpr Rows Shuffles = BuildRows();
 
 // A key byte k XORed into a q's output becomes, for the next q's first step,
 // hi ^ lo XORed into a ^ b and F(hi) ^ G(lo) into F(a) ^ G(b).
@@ -118,9 +113,10 @@ constexpr Row BytesApart(int Rotate) {
   return r;
 }
 
-inline constexpr Row Low4 = Splat(15);
-inline constexpr Row Low3 = Splat(7);
-inline constexpr Row Apart = BytesApart(0);
-inline constexpr Row ApartRotated = BytesApart(1);
+constexpr Row Low4 = Splat(15);
+constexpr Row Low3 = Splat(7);
+constexpr Row Apart = BytesApart(0);
+constexpr Row ApartRotated = BytesApart(1);
 
+}  // namespace
 }  // namespace Twofish::Core::Nibble

@@ -91,7 +91,7 @@ struct Sliced {
     V lo[3], hi[3];
     for (int c = 0; c < 3; ++c) lo[c] = Look(f.Lo[c], a3), hi[c] = Look(f.Hi[c], b3);
     for (int j = 0; j < 4; ++j) {
-      const int c = Nibble::MdsKind[P][j];
+      const int c = MdsColumn[P][j];
       z[j] = P == 0 ? Isa::Xor(lo[c], hi[c]) : Isa::Xor3(z[j], lo[c], hi[c]);
     }
   }

@@ -71,13 +71,13 @@ inline constexpr PackedBoxes Boxes = PackAll();
   return (y >> 2) ^ (0xB4 & Mask(y, 1)) ^ (0x5A & Mask(y, 0));
 }
 
-// Byte y through MDS column J: output byte i is y times 1, EF or 5B.
+// Byte y through MDS column J: output byte i is y times 1, 5B or EF.
 template <int J>
 [[gnu::always_inline]] inline std::uint32_t Column(std::uint32_t y) {
   const std::uint32_t x2 = TimesInvX2(y);
-  const std::uint32_t times[3] = {y, y ^ TimesInvX(y) ^ x2, y ^ x2};
+  const std::uint32_t times[3] = {y, y ^ x2, y ^ TimesInvX(y) ^ x2};
   std::uint32_t w = 0;
-  for (int i = 0; i < 4; ++i) w |= times[Nibble::MdsKind[J][i]] << (8 * i);
+  for (int i = 0; i < 4; ++i) w |= times[MdsColumn[J][i]] << (8 * i);
   return w;
 }
 

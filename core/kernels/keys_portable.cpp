@@ -3,17 +3,12 @@
 #include <bit>
 #include <cstring>
 
-#include "core/Rotate.h"
 #include "core/KeyBuild.h"
 #include "core/Tables.h"
 #include "platform/SecureZero.h"
 
 namespace Twofish::Core::Kernels {
 namespace {
-
-constexpr std::uint32_t Rho = 0x01010101;
-
-constexpr const std::uint8_t* StageQ(int j, int stage) { return PathQ[j][stage] ? Q1 : Q0; }
 
 // A 256-byte table held as words, so a key byte is XORed in four at a time.
 struct Scratch {
