@@ -23,6 +23,8 @@ KEY_VALUE='Zebra-Quartz-7741'
 as_nobody=()
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   as_nobody=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+  # Only where that user can reach the built command (not under a private home).
+  "${as_nobody[@]}" "$TWOFISH" --version >/dev/null 2>&1 || as_nobody=()
 fi
 HELD_KEY=$KEY_VALUE "${as_nobody[@]}" "$TWOFISH" encrypt --key-env HELD_KEY held.in - >/dev/null 2>err.txt &
 pid=$!
