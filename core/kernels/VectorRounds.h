@@ -43,13 +43,13 @@ struct VectorRounds {
   }
 
   // Words in vector i of group g belong to blocks from First(g, i) on.
-  static constexpr std::size_t First(std::size_t g, std::size_t i) { return Isa::Lanes * g + Isa::Lanes / 4 * i; }
+  static constexpr std::size_t First(std::size_t g, std::size_t i) { return Isa::Words * g + Isa::Words / 4 * i; }
 
   // The words of vector i of group g that fall in the first Count blocks.
   static std::size_t WordsIn(std::size_t Count, std::size_t g, std::size_t i) {
     const std::size_t first = First(g, i);
     if (Count <= first) return 0;
-    return 4 * (Count - first < Isa::Lanes / 4 ? Count - first : Isa::Lanes / 4);
+    return 4 * (Count - first < Isa::Words / 4 ? Count - first : Isa::Words / 4);
   }
 
   // As Load and Store, for the first Count blocks only, by the ISA's masked
@@ -60,7 +60,7 @@ struct VectorRounds {
       V* v = x[g];
       for (std::size_t i = 0; i < 4; ++i) {
         const std::size_t n = WordsIn(Count, g, i);
-        v[i] = n == 0 ? Isa::Splat(0) : Isa::LoadPart(In + 16 * First(g, i), n);
+        v[i] = n == 0 ? Isa::Splat32(0) : Isa::LoadPart(In + 16 * First(g, i), n);
       }
       Isa::Transpose(v[0], v[1], v[2], v[3]);
     }

@@ -20,8 +20,9 @@
 #include <cstdint>
 
 #include "core/BlockCipher.h"
+#include "core/Constants.h"
+#include "core/Field.h"
 #include "core/kernels/Kernels.h"
-#include "core/kernels/NibbleTables.h"
 #include "core/kernels/VectorRounds.h"
 #include "core/x86/Avx512.h"
 #include "platform/SecureZero.h"
@@ -90,18 +91,18 @@ inline constexpr Index Pair16 = [] {
 // The bit matrix of a product by one of the MDS constants, as the affine
 // instruction takes it: row i, the bits of the input that output bit i
 // adds, in byte 7 - i.
-constexpr std::uint64_t MatrixOf(int Kind) {
+constexpr std::uint64_t MatrixOf(MdsFactor f) {
   std::uint64_t m = 0;
   for (int i = 0; i < 8; ++i)
     for (int k = 0; k < 8; ++k)
-      if ((Nibble::Times(Kind, static_cast<std::uint8_t>(1 << k)) >> i) & 1)
+      if ((Field::Times(f, static_cast<std::uint8_t>(1 << k)) >> i) & 1)
         m |= std::uint64_t{1} << (8 * (7 - i) + k);
   return m;
 }
 
-template <int Kind>
+template <MdsFactor F>
 V Times(V x) {
-  constexpr std::uint64_t m = MatrixOf(Kind);
+  constexpr std::uint64_t m = MatrixOf(F);
   return _mm512_gf2p8affine_epi64_epi8(x, _mm512_set1_epi64(static_cast<long long>(m)), 0);
 }
 
@@ -163,11 +164,11 @@ V MdsByte(const V (&s)[4]) {
   V sum[3] = {};
   bool any[3] = {};
   for (int p = 0; p < 4; ++p) {
-    const int k = Nibble::MdsKind[p][J];
+    const int k = MdsColumn[p][J];
     sum[k] = any[k] ? _mm512_xor_si512(sum[k], s[p]) : s[p];
     any[k] = true;
   }
-  return _mm512_ternarylogic_epi32(sum[0], Times<1>(sum[1]), Times<2>(sum[2]), 0x96);
+  return _mm512_ternarylogic_epi32(sum[Mds01], Times<Mds5B>(sum[Mds5B]), Times<MdsEF>(sum[MdsEF]), 0x96);
 }
 
 // g of the words a of two groups (a0, a1) and of the words b rotated left by
