@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "core/BlockCipher.h"
 #include "core/Constants.h"
@@ -157,23 +158,30 @@ struct Boxes {
   }
 };
 
-// Output byte J of the MDS product of s: the bytes with the same coefficient
+// The sum of the bytes of s that byte J of the MDS product takes with
+// factor F.
+template <int J, MdsFactor F>
+V SumOf(const V (&s)[4]) {
+  V r = _mm512_setzero_si512();
+  [&]<int... P>(std::integer_sequence<int, P...>) {
+    ([&] {
+      if constexpr (MdsColumn[P][J] == F) r = _mm512_xor_si512(r, s[P]);
+    }(), ...);
+  }(std::make_integer_sequence<int, 4>{});
+  return r;
+}
+
+// Output byte J of the MDS product of s: the bytes with the same factor
 // added first, then each sum multiplied once.
 template <int J>
 V MdsByte(const V (&s)[4]) {
-  V sum[3] = {};
-  bool any[3] = {};
-  for (int p = 0; p < 4; ++p) {
-    const int k = MdsColumn[p][J];
-    sum[k] = any[k] ? _mm512_xor_si512(sum[k], s[p]) : s[p];
-    any[k] = true;
-  }
-  return _mm512_ternarylogic_epi32(sum[Mds01], Times<Mds5B>(sum[Mds5B]), Times<MdsEF>(sum[MdsEF]), 0x96);
+  return _mm512_ternarylogic_epi32(SumOf<J, Mds01>(s), Times<Mds5B>(SumOf<J, Mds5B>(s)),
+                                   Times<MdsEF>(SumOf<J, MdsEF>(s)), 0x96);
 }
 
 // g of the words a of two groups (a0, a1) and of the words b rotated left by
 // 8 (b0, b1), into t0 and t1 of those groups.
-void G(const Boxes& t, V a0, V a1, V b0, V b1, V* t0, V* t1) {
+[[gnu::noinline]] void G(const Boxes& t, V a0, V a1, V b0, V b1, V* t0, V* t1) {
   const V pa01 = Permute(a0, Slice.A01, a1), pa23 = Permute(a0, Slice.A23, a1);
   const V pb01 = Permute(b0, Slice.B01, b1), pb23 = Permute(b0, Slice.B23, b1);
   const V x[4] = {LowHalves(pa01, pb01), HighHalves(pa01, pb01), LowHalves(pa23, pb23), HighHalves(pa23, pb23)};
