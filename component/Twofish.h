@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+#include "../core/KernelPolicy.h"
 #include "../core/QuadWord.h"
 #include "../core/Rotate.h"
 #include "../platform/Component.h"

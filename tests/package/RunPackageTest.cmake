@@ -2,6 +2,7 @@
 #   install       install the build tree into WORK_DIR/prefix
 #   find_package  configure, build and run the CMake consumer against it
 #   pkg_config    compile the same program with pkg-config's flags and run it
+#   command       run the installed twofish, with no LD_LIBRARY_PATH
 cmake_minimum_required(VERSION 3.25)
 
 set(PREFIX ${WORK_DIR}/prefix)
@@ -70,6 +71,25 @@ elseif(STEP STREQUAL "pkg_config")
   set(exe ${WORK_DIR}/pkg_config_consumer)
   run(${CXX} ${EXTRA_FLAGS} ${WARNINGS} ${CONSUMER_DIR}/main.cpp ${flags} -Wl,-rpath,${libdir} -o ${exe})
   run(${exe})
+
+elseif(STEP STREQUAL "command")
+  set(tool ${PREFIX}/bin/twofish)
+  if(NOT EXISTS ${tool})
+    message(FATAL_ERROR "bin/twofish was not installed")
+  endif()
+  # Only what the binary itself says can lead it to the installed library.
+  set(bare ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH)
+  run(${bare} ${tool} --version)
+  run(${bare} ${tool} selftest)
+  file(WRITE ${WORK_DIR}/key "package test key\n")
+  file(WRITE ${WORK_DIR}/plain "a message through the installed command")
+  run(${bare} ${tool} encrypt --key-file ${WORK_DIR}/key --force ${WORK_DIR}/plain ${WORK_DIR}/sealed)
+  run(${bare} ${tool} decrypt --key-file ${WORK_DIR}/key --force ${WORK_DIR}/sealed ${WORK_DIR}/opened)
+  file(READ ${WORK_DIR}/plain before)
+  file(READ ${WORK_DIR}/opened after)
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "the installed command did not give the message back")
+  endif()
 
 else()
   message(FATAL_ERROR "unknown STEP '${STEP}'")
