@@ -1,7 +1,7 @@
-// The bulk kernel a fuzz input runs on. A byte of the input picks one of the
-// kernels this CPU offers, so every one of them is exercised, the one that
-// production would choose by timing among them; the single-block model that
-// the targets compare with runs on none of them.
+// The kernels a fuzz input runs on. A byte of the input picks one of the
+// independent-block kernels this CPU offers, so every one of them is
+// exercised, the one that production would choose among them, and a kernel
+// policy, which picks the kernel of the chained modes and single blocks.
 //
 // Include this in the one source file of a target: it also defines the
 // target's start-up, which names the kernels.
@@ -22,12 +22,23 @@ inline std::string_view KernelFor(std::uint8_t Choice) {
   return All[Choice % All.size()].Name;
 }
 
-// Puts the chosen kernel in force for the life of the object.
+inline TKernelPolicy PolicyFor(std::uint8_t Choice) {
+  return static_cast<TKernelPolicy>(Choice / Core::Paths().size() % 3);
+}
+
+// Puts the chosen kernels in force for the life of the object.
 class TKernel {
  public:
-  explicit TKernel(std::uint8_t Choice) : FPath(KernelFor(Choice)) { Require(FPath.Engaged(), "kernel engaged"); }
+  explicit TKernel(std::uint8_t Choice) : FPolicy(KernelPolicy()), FPath(KernelFor(Choice)) {
+    SetKernelPolicy(PolicyFor(Choice));
+    Require(FPath.Engaged(), "kernel engaged");
+  }
+  ~TKernel() { SetKernelPolicy(FPolicy); }
+  TKernel(const TKernel&) = delete;
+  TKernel& operator=(const TKernel&) = delete;
 
  private:
+  TKernelPolicy FPolicy;
   Core::ScopedPath FPath;
 };
 
