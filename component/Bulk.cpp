@@ -3,7 +3,7 @@
 // the buffer alone, whatever the size of the data.
 #include <algorithm>
 
-#include "component/Twofish.h"
+#include <twofish/Twofish.h>
 #include "platform/FileRoutines.h"
 
 namespace Twofish {

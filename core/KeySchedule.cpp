@@ -7,7 +7,7 @@
 
 #include "core/KeyBuild.h"
 #include "core/Tables.h"
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish::Core {
 namespace {
@@ -110,9 +110,9 @@ void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::
   Build.SubKeys(k, Me, Mo, Out.SubKeys.data());
   Build.SBoxes(k, Out.SBoxKeys.data(), Out.SBox.data());
 
-  Platform::SecureZero(key, sizeof key);
-  Platform::SecureZero(Me, sizeof Me);
-  Platform::SecureZero(Mo, sizeof Mo);
+  SecureZero(key, sizeof key);
+  SecureZero(Me, sizeof Me);
+  SecureZero(Mo, sizeof Mo);
 }
 
 }  // namespace Twofish::Core
