@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include <twofish/Twofish.h>
+
+#include "core/Paths.h"
 #include "platform/FileRoutines.h"
 
 namespace Twofish {
@@ -156,6 +158,7 @@ void TTwofish::DecryptBuffer(std::int32_t Count) {
 
 void TTwofish::EncryptStream(TStream& Source, TStream& Dest) {
   CheckKeys();
+  const Core::Snapshot kernels;  // every piece on the kernels it starts with
   RequireDistinct(Source, Dest);
   const std::int64_t Size = Remaining(Source);
   for (std::int64_t Whole = Size / PieceSize; Whole > 0; --Whole) {
@@ -173,6 +176,7 @@ void TTwofish::EncryptStream(TStream& Source, TStream& Dest) {
 
 void TTwofish::DecryptStream(TStream& Source, TStream& Dest) {
   CheckKeys();
+  const Core::Snapshot kernels;  // every piece on the kernels it starts with
   RequireDistinct(Source, Dest);
   const std::int64_t Size = Remaining(Source);
   if (!WellFormedLength(Size)) throw EInputError(BadLength);
@@ -191,6 +195,7 @@ void TTwofish::DecryptStream(TStream& Source, TStream& Dest) {
 
 void TTwofish::EncryptFile(const std::string& InFile, const std::string& OutFile) {
   CheckKeys();
+  const Core::Snapshot kernels;  // every piece on the kernels it starts with
   TFile In;
   TFile Out;
   OpenInput(In, InFile);
@@ -210,6 +215,7 @@ void TTwofish::EncryptFile(const std::string& InFile, const std::string& OutFile
 
 void TTwofish::DecryptFile(const std::string& InFile, const std::string& OutFile) {
   CheckKeys();
+  const Core::Snapshot kernels;  // every piece on the kernels it starts with
   TFile In;
   TFile Out;
   OpenInput(In, InFile);

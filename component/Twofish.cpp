@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "component/Valid.h"
-#include "core/BlockCipher.h"
+#include "core/ModeRuns.h"
 #include "core/KeySchedule.h"
 #include <twofish/SecureZero.h>
 
@@ -127,11 +127,11 @@ void TTwofish::Twofish_Core_Key_setup(std::span<const std::uint8_t> KeyMaterial,
 }
 
 void TTwofish::Twofish_Core_Block_Encrypt(const TQuadWord& InBlock, TQuadWord& OutBlock) const {
-  Core::EncryptBlock({FSubKeys, FSBox}, InBlock, OutBlock);
+  Core::EncryptOne({FSubKeys, FSBox, FSBoxKeys, FKeyBits}, InBlock, OutBlock);
 }
 
 void TTwofish::Twofish_Core_Block_Decrypt(const TQuadWord& InBlock, TQuadWord& OutBlock) const {
-  Core::DecryptBlock({FSubKeys, FSBox}, InBlock, OutBlock);
+  Core::DecryptOne({FSubKeys, FSBox, FSBoxKeys, FKeyBits}, InBlock, OutBlock);
 }
 
 }  // namespace Twofish

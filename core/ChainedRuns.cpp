@@ -4,10 +4,10 @@
 // of the next fold into one XOR on the path between them. Each run works on
 // its own copy of the key view, which the stores to Data cannot change, so
 // its pointers are not read again for every block.
-#include "core/ModeRuns.h"
+#include "core/kernels/Kernels.h"
 #include "core/Rounds.h"
 
-namespace Twofish::Core {
+namespace Twofish::Core::Kernels {
 namespace {
 
 using Rounds::LoadWord;
@@ -46,7 +46,7 @@ struct Join {
 
 // C(i) = E(P(i) ^ C(i-1)). The next rounds' input is P ^ C ^ K0..3, that is
 // P ^ J ^ (the state), and P ^ J does not wait for the chain.
-void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+void CbcEncryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   if (Blocks == 0) return;
   const KeyView key = Key;
   const std::uint32_t* K = key.SubKeys;
@@ -65,7 +65,7 @@ void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
 
 // C(i) = P(i) ^ E(C(i-1)); the next rounds' input is C ^ K0..3, that is
 // P ^ J ^ (the state).
-void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+void CfbEncryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   if (Blocks == 0) return;
   const KeyView key = Key;
   const std::uint32_t* K = key.SubKeys;
@@ -87,7 +87,7 @@ void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
 
 // O(i) = E(O(i-1)); out = in ^ O(i). The next rounds' input is O ^ K0..3,
 // that is J ^ (the state).
-void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+void OfbCryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   if (Blocks == 0) return;
   const KeyView key = Key;
   const std::uint32_t* K = key.SubKeys;
@@ -104,4 +104,4 @@ void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, st
   StoreInput(Chain, K, x[0]);
 }
 
-}  // namespace Twofish::Core
+}  // namespace Twofish::Core::Kernels

@@ -3,6 +3,8 @@
 // key schedule uses the last one this CPU offers.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -21,10 +23,24 @@ struct KeyBuilder {
   std::string_view Name;
   SubKeysFn SubKeys;
   SBoxFn SBoxes;
+  // The byte-shuffle builders compute the q's; the portable one looks them
+  // up at addresses that depend on the key.
+  bool ConstantTime;
 };
 
-// "portable" first, then "avx2" and "avx512" as the CPU has AVX2 and
-// AVX-512 F and BW.
+struct CpuFeatures;
+
+// "portable" first, then "avx2" and "avx512" as a CPU with these features
+// has AVX2 and AVX-512 F and BW; the key schedule uses the last.
+struct KeyBuilderOffer {
+  std::array<KeyBuilder, 3> Items{};
+  std::size_t Count = 0;
+  std::span<const KeyBuilder> All() const { return {Items.data(), Count}; }
+};
+
+KeyBuilderOffer KeyBuildersFor(const CpuFeatures& Cpu);
+
+// Those of this CPU.
 std::span<const KeyBuilder> KeyBuilders();
 
 namespace Kernels {

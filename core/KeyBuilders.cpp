@@ -1,34 +1,24 @@
-// Which key builders this CPU offers; asked once.
-#include <array>
-
+// Which key builders a CPU offers; this one's asked once.
 #include "core/KeyBuild.h"
+#include "core/Paths.h"
 
 namespace Twofish::Core {
-namespace {
 
-struct Offer {
-  std::array<KeyBuilder, 3> Items{};
-  std::size_t Count = 0;
-};
-
-Offer Detect() {
-  Offer o;
-  o.Items[o.Count++] = {"portable", Kernels::SubKeysPortable, Kernels::SBoxesPortable};
+KeyBuilderOffer KeyBuildersFor(const CpuFeatures& Cpu) {
+  KeyBuilderOffer o;
+  o.Items[o.Count++] = {"portable", Kernels::SubKeysPortable, Kernels::SBoxesPortable, false};
 #if defined(__x86_64__) || defined(__i386__)
-  __builtin_cpu_init();
-  const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) o.Items[o.Count++] = {"avx2", Kernels::SubKeysAvx2, Kernels::SBoxesAvx2};
-  if (avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
-    o.Items[o.Count++] = {"avx512", Kernels::SubKeysAvx512, Kernels::SBoxesAvx512};
+  if (Cpu.Avx2) o.Items[o.Count++] = {"avx2", Kernels::SubKeysAvx2, Kernels::SBoxesAvx2, true};
+  if (Cpu.Avx512) o.Items[o.Count++] = {"avx512", Kernels::SubKeysAvx512, Kernels::SBoxesAvx512, true};
+#else
+  (void)Cpu;
 #endif
   return o;
 }
 
-}  // namespace
-
 std::span<const KeyBuilder> KeyBuilders() {
-  static const Offer o = Detect();
-  return {o.Items.data(), o.Count};
+  static const KeyBuilderOffer o = KeyBuildersFor(ProbeCpu());
+  return o.All();
 }
 
 }  // namespace Twofish::Core

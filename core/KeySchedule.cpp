@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/KeyBuild.h"
+#include "core/Paths.h"
 #include "core/Tables.h"
 #include <twofish/SecureZero.h>
 
@@ -30,11 +31,12 @@ inline std::uint32_t HWith(std::uint32_t X, const std::uint32_t* L) {
 }
 
 // One step of the RS code: multiply the remainder by x modulo the generator
-// polynomial, with field arithmetic modulo x^8+x^6+x^3+x^2+1 (0x14D).
+// polynomial, with field arithmetic modulo x^8+x^6+x^3+x^2+1 (0x14D). The
+// reductions are masks, not tests, since b is key.
 constexpr std::uint32_t RSStep(std::uint32_t r) {
   const std::uint32_t b = r >> 24;
-  const std::uint32_t g2 = ((b << 1) ^ ((b & 0x80) ? 0x14D : 0)) & 0xFF;
-  const std::uint32_t g3 = ((b >> 1) ^ ((b & 1) ? 0xA6 : 0)) ^ g2;
+  const std::uint32_t g2 = ((b << 1) ^ (0x14D & (0u - (b >> 7)))) & 0xFF;
+  const std::uint32_t g3 = ((b >> 1) ^ (0xA6 & (0u - (b & 1)))) ^ g2;
   return (r << 8) ^ (g3 << 24) ^ (g2 << 16) ^ (g3 << 8) ^ b;
 }
 
@@ -89,6 +91,11 @@ std::uint32_t H(std::uint32_t X, std::span<const std::uint32_t> L) {
 
 void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::int32_t KeyBits,
               const KeyState& Out) {
+  KeySetupWith(*Current().Keys, Material, KeyLen, KeyBits, Out);
+}
+
+void KeySetupWith(const KeyBuilder& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
+                  std::int32_t KeyBits, const KeyState& Out) {
   RequireTables();
   const int k = PairsFor(KeyBits);
 
@@ -106,7 +113,6 @@ void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::
 
   Out.KeyBits = 64 * k;
   for (int i = 0; i < k; ++i) Out.SBoxKeys[k - 1 - i] = RSEncode(Me[i], Mo[i]);
-  static const KeyBuilder& Build = KeyBuilders().back();
   Build.SubKeys(k, Me, Mo, Out.SubKeys.data());
   Build.SBoxes(k, Out.SBoxKeys.data(), Out.SBox.data());
 

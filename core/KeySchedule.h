@@ -21,6 +21,11 @@ struct KeyState {
 void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::int32_t KeyBits,
               const KeyState& Out);
 
+// The same with the builder given rather than the one in force.
+struct KeyBuilder;
+void KeySetupWith(const KeyBuilder& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
+                  std::int32_t KeyBits, const KeyState& Out);
+
 // The RS code of one key word pair (even word, odd word).
 std::uint32_t RSEncode(std::uint32_t Even, std::uint32_t Odd);
 

@@ -1,8 +1,9 @@
-// The modes whose blocks are independent of one another, run through the
-// bulk implementation in force. CBC and CFB decryption need the ciphertext
-// after it is overwritten, so they work through a stack copy of a batch.
-// CFB's copy becomes the keystream, which with the ciphertext gives the
-// plaintext, so it is wiped before the run returns.
+// Every mode run through the kernels in force. The modes whose blocks are
+// independent take the bulk kernel; CBC and CFB decryption need the
+// ciphertext after it is overwritten, so they work through a stack copy of a
+// batch. CFB's copy becomes the keystream, which with the ciphertext gives
+// the plaintext, so it is wiped before the run returns. The chained modes
+// and single blocks take the chained kernel.
 #include "core/ModeRuns.h"
 
 #include <algorithm>
@@ -24,17 +25,17 @@ void XorInto(std::uint8_t* Dst, const std::uint8_t* Src, std::size_t Bytes) {
 }  // namespace
 
 void EcbEncrypt(const KeyView& Key, std::uint8_t* Data, std::size_t Blocks) {
-  ActivePath().Encrypt(Key, Data, Data, Blocks);
+  Current().Independent->Encrypt(Key, Data, Data, Blocks);
 }
 
 void EcbDecrypt(const KeyView& Key, std::uint8_t* Data, std::size_t Blocks) {
-  ActivePath().Decrypt(Key, Data, Data, Blocks);
+  Current().Independent->Decrypt(Key, Data, Data, Blocks);
 }
 
 // P(i) = D(C(i)) ^ C(i-1): decrypt from a copy of the ciphertext straight
 // into place, then XOR in the copy shifted by one block.
 void CbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  const BlocksFn Decrypt = ActivePath().Decrypt;
+  const BlocksFn Decrypt = Current().Independent->Decrypt;
   alignas(64) std::uint8_t saved[Batch * 16];
   while (Blocks > 0) {
     const std::size_t n = std::min(Blocks, Batch);
@@ -51,7 +52,7 @@ void CbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
 // P(i) = C(i) ^ E(C(i-1)): the cipher inputs are the chain value and the
 // ciphertext up to the last block, which becomes the next chain value.
 void CfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  const BlocksFn Encrypt = ActivePath().Encrypt;
+  const BlocksFn Encrypt = Current().Independent->Encrypt;
   alignas(64) std::uint8_t stream[Batch * 16];
   const std::size_t used = std::min(Blocks, Batch) * 16;
   while (Blocks > 0) {
@@ -66,5 +67,21 @@ void CfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
   }
   SecureZero(stream, used);
 }
+
+void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  Current().Chained->Cbc(Key, Chain, Data, Blocks);
+}
+
+void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  Current().Chained->Cfb(Key, Chain, Data, Blocks);
+}
+
+void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  Current().Chained->Ofb(Key, Chain, Data, Blocks);
+}
+
+void EncryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { Current().Chained->Encrypt(Key, In, Out); }
+
+void DecryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { Current().Chained->Decrypt(Key, In, Out); }
 
 }  // namespace Twofish::Core

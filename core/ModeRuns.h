@@ -1,4 +1,5 @@
-// Runs of whole 16-byte blocks through one chaining mode, in place.
+// Runs of whole 16-byte blocks through one chaining mode, in place, each on
+// the kernels in force when it starts.
 //
 // Each run gives exactly the bytes of the block-by-block mode steps, and
 // leaves in Chain what those steps would leave there. Data holds Blocks * 16
@@ -20,5 +21,10 @@ void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
 void CfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
 // OFB is its own inverse.
 void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
+
+// One block through the kernel in force for chained work; In and Out may be
+// the same block.
+void EncryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out);
+void DecryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out);
 
 }  // namespace Twofish::Core

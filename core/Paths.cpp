@@ -1,11 +1,11 @@
-// Which bulk implementations this CPU offers, and the one in force.
+// Which kernels this CPU offers, and which of them a policy puts in force.
 //
 // The CPU says which instructions it has; it does not say how fast they are.
 // Gathers in particular cost several times more on some parts and microcode
-// levels than on others, enough to lose to scalar rounds. So the offered
-// implementations are timed once, on a few pieces, and a vector one is put in
-// force only when it clearly beats the portable one. Nothing else (no
-// environment, no file) decides.
+// levels than on others, enough to lose to scalar rounds. So where the policy
+// asks for the fastest kernel, the offered ones are timed once, on a few
+// pieces, and a vector one is put in force only when it clearly beats the
+// portable one. Nothing else (no environment, no file) decides.
 #include "core/Paths.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "core/kernels/ConstantTime.h"
 #include "core/kernels/Kernels.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -20,14 +21,11 @@
 #endif
 
 namespace Twofish::Core {
+
+// The policy in force; every operation reads it once.
+std::atomic<TKernelPolicy> PolicyInForce{TKernelPolicy::Default};
+
 namespace {
-
-struct Offer {
-  std::array<BulkPath, 7> Items{};
-  std::size_t Count = 0;
-
-  void Add(std::string_view Name, BlocksFn Encrypt, BlocksFn Decrypt) { Items[Count++] = {Name, Encrypt, Decrypt}; }
-};
 
 #if defined(__x86_64__) || defined(__i386__)
 // Whether the operating system keeps the AVX-512 state (the mask registers
@@ -42,28 +40,8 @@ bool OsKeepsZmmState() {
 }
 #endif
 
-// The reference first, then the portable path, then the vector ones.
-Offer Detect() {
-  Offer o;
-  o.Add("reference", Kernels::ReferenceEncrypt, Kernels::ReferenceDecrypt);
-  o.Add("portable", Kernels::PortableEncrypt, Kernels::PortableDecrypt);
-#if defined(__x86_64__) || defined(__i386__)
-  __builtin_cpu_init();
-  const bool avx2 = __builtin_cpu_supports("avx2");
-  const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  if (avx2) o.Add("avx2", Kernels::Avx2Encrypt, Kernels::Avx2Decrypt);
-  if (avx512) o.Add("avx512", Kernels::Avx512Encrypt, Kernels::Avx512Decrypt);
-  if (avx2) o.Add("avx2_sliced", Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt);
-  if (avx512) o.Add("avx512_sliced", Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt);
-  const bool vbmiGfni = avx512 && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
-                        __builtin_cpu_supports("gfni") && OsKeepsZmmState();
-  if (vbmiGfni) o.Add("avx512gfni_permute", Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt);
-#endif
-  return o;
-}
-
-const Offer& Offered() {
-  static const Offer o = Detect();
+const PathOffer& Offered() {
+  static const PathOffer o = OfferFor(ProbeCpu());
   return o;
 }
 
@@ -110,47 +88,166 @@ std::chrono::nanoseconds Cost(const BulkPath& p, Sample& s) {
 // The portable path unless a vector one is clearly faster. The portable path
 // is timed first: on some parts the wide vector units slow the whole core for
 // a while after they run, which would count against it.
+// The one-block constant-time path never wins, and is not timed.
 const BulkPath* Fastest() {
   const std::span<const BulkPath> all = Paths();
   Sample s;
   const BulkPath* pick = &all[1];
   auto least = Cost(*pick, s);
   for (std::size_t i = 2; i < all.size(); ++i) {
+    if (all[i].Reach == Access::OneBlock) continue;
     const auto c = Cost(all[i], s);
     if (c * 5 < least * 4) pick = &all[i], least = c;
   }
   return pick;
 }
 
-// Null until first asked for. Two threads resolving it at once store the
-// same pointer.
-std::atomic<const BulkPath*> Active{nullptr};
+// The fastest constant-time kernel of the offer that has Reach, if any.
+const BulkPath* LastComputed(std::span<const BulkPath> Offer, Access Reach) {
+  const BulkPath* pick = nullptr;
+  for (const BulkPath& p : Offer)
+    if (p.Reach == Reach) pick = &p;
+  return pick;
+}
+
+constexpr ChainedPath Chained[] = {
+    {"tables", Access::Tables, EncryptBlock, DecryptBlock, Kernels::CbcEncryptTables, Kernels::CfbEncryptTables,
+     Kernels::OfbCryptTables},
+    {"portable_ct", Access::OneBlock, ConstantTime::EncryptBlock, ConstantTime::DecryptBlock,
+     ConstantTime::CbcEncrypt, ConstantTime::CfbEncrypt, ConstantTime::OfbCrypt},
+};
+
+// A test's choice of independent-block kernel over the policy's; null for
+// none.
+std::atomic<const BulkPath*> Forced{nullptr};
+
+// What a Snapshot holds for this thread, if one does.
+thread_local const Selection* Held = nullptr;
+
+Selection Resolve(TKernelPolicy Policy) {
+  Selection s = Choose(Policy, Paths(), KeyBuilders());
+  if (s.Independent == nullptr) s.Independent = &FastestPath();
+  return s;
+}
 
 }  // namespace
 
-std::span<const BulkPath> Paths() {
-  const Offer& o = Offered();
-  return {o.Items.data(), o.Count};
+const Selection& Under(TKernelPolicy Policy) {
+  switch (Policy) {
+    case TKernelPolicy::ConstantTime: {
+      static const Selection s = Resolve(Policy);
+      return s;
+    }
+    case TKernelPolicy::Fastest: {
+      static const Selection s = Resolve(Policy);
+      return s;
+    }
+    default: {
+      static const Selection s = Resolve(TKernelPolicy::Default);
+      return s;
+    }
+  }
 }
 
-const BulkPath& ActivePath() {
-  const BulkPath* p = Active.load(std::memory_order_acquire);
-  if (p == nullptr) {
-    static const BulkPath* const Chosen = Fastest();
-    p = Chosen;
-    Active.store(p, std::memory_order_release);
-  }
-  return *p;
+CpuFeatures ProbeCpu() {
+  CpuFeatures f;
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  f.Avx2 = __builtin_cpu_supports("avx2");
+  f.Avx512 = f.Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             OsKeepsZmmState();
+  f.Avx512Vbmi = f.Avx512 && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+  f.Gfni = __builtin_cpu_supports("gfni");
+#endif
+  return f;
 }
+
+// The reference first, then the portable paths, then the vector ones.
+PathOffer OfferFor(const CpuFeatures& Cpu) {
+  PathOffer o;
+  o.Add("reference", Kernels::ReferenceEncrypt, Kernels::ReferenceDecrypt);
+  o.Add("portable", Kernels::PortableEncrypt, Kernels::PortableDecrypt);
+  o.Add("portable_ct", ConstantTime::EncryptBlocks, ConstantTime::DecryptBlocks, Access::OneBlock);
+#if defined(__x86_64__) || defined(__i386__)
+  if (Cpu.Avx2) o.Add("avx2", Kernels::Avx2Encrypt, Kernels::Avx2Decrypt);
+  if (Cpu.Avx512) o.Add("avx512", Kernels::Avx512Encrypt, Kernels::Avx512Decrypt);
+  if (Cpu.Avx2) o.Add("avx2_sliced", Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt, Access::Vector);
+  if (Cpu.Avx512)
+    o.Add("avx512_sliced", Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt, Access::Vector);
+  if (Cpu.Avx512Vbmi && Cpu.Gfni)
+    o.Add("avx512gfni_permute", Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt,
+          Access::Vector);
+#else
+  (void)Cpu;
+#endif
+  return o;
+}
+
+std::span<const BulkPath> Paths() { return Offered().All(); }
+
+std::span<const ChainedPath> ChainedPaths() { return Chained; }
+
+// Constant time: the fastest vector kernel that computes the S-boxes, else
+// the one-block path; the one-block path for chained work. Default: the
+// same vector kernel where there is one, else the fastest; tables for
+// chained work. Key setup takes the last builder, a shuffle builder where
+// the CPU has one, under every policy.
+Selection Choose(TKernelPolicy Policy, std::span<const BulkPath> Offer, std::span<const KeyBuilder> Builders) {
+  const BulkPath* vector = LastComputed(Offer, Access::Vector);
+  Selection s{nullptr, &Chained[0], &Builders.back()};
+  switch (Policy) {
+    case TKernelPolicy::ConstantTime:
+      s.Independent = vector != nullptr ? vector : LastComputed(Offer, Access::OneBlock);
+      s.Chained = &Chained[1];
+      break;
+    case TKernelPolicy::Fastest:
+      break;
+    default:
+      s.Independent = vector;
+      break;
+  }
+  return s;
+}
+
+const BulkPath& FastestPath() {
+  static const BulkPath* const Chosen = Fastest();
+  return *Chosen;
+}
+
+Selection Current() {
+  if (Held != nullptr) return *Held;
+  Selection s = Under(PolicyInForce.load(std::memory_order_acquire));
+  if (const BulkPath* p = Forced.load(std::memory_order_acquire)) s.Independent = p;
+  return s;
+}
+
+Snapshot::Snapshot() : FHeld(Current()), FOuter(Held) {
+  if (FOuter == nullptr) Held = &FHeld;
+}
+
+Snapshot::~Snapshot() {
+  if (FOuter == nullptr) Held = nullptr;
+}
+
+const BulkPath& ActivePath() { return *Current().Independent; }
 
 bool UsePath(std::string_view Name) {
   const BulkPath* p = Find(Name);
-  if (p != nullptr) Active.store(p, std::memory_order_release);
+  if (p != nullptr) Forced.store(p, std::memory_order_release);
   return p != nullptr;
 }
 
-ScopedPath::ScopedPath(std::string_view Name) : FPrevious(&ActivePath()), FEngaged(UsePath(Name)) {}
+ScopedPath::ScopedPath(std::string_view Name)
+    : FPrevious(Forced.load(std::memory_order_acquire)), FEngaged(UsePath(Name)) {}
 
-ScopedPath::~ScopedPath() { Active.store(FPrevious, std::memory_order_release); }
+ScopedPath::~ScopedPath() { Forced.store(FPrevious, std::memory_order_release); }
 
 }  // namespace Twofish::Core
+
+namespace Twofish {
+
+void SetKernelPolicy(TKernelPolicy Policy) noexcept { Core::PolicyInForce.store(Policy, std::memory_order_release); }
+
+TKernelPolicy KernelPolicy() noexcept { return Core::PolicyInForce.load(std::memory_order_acquire); }
+
+}  // namespace Twofish

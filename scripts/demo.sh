@@ -8,11 +8,17 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
 head -c 100000 /dev/urandom >"$work/sample.bin"
-# A demonstration key in a file of its own: keys never go on the command line.
-head -c 24 /dev/urandom | od -An -tx1 | tr -d ' \n' >"$work/key.hex"
-iv="$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')"
-key=(--key-size 256 --key-file "$work/key.hex" --key-hex --iv "$iv")
-opts=(--mode cbc "${key[@]}")
+# Demonstration keys in files of their own: keys never go on the command
+# line. Each is as long as the key size takes; the MAC has a key of its own,
+# since under the encryption key and IV it would be just the last ciphertext
+# block.
+bits=256
+random_hex() { head -c "$1" /dev/urandom | od -An -v -tx1 | tr -d ' \n'; }
+random_hex $((bits / 8)) >"$work/key.hex"
+random_hex $((bits / 8)) >"$work/mac-key.hex"
+iv="$(random_hex 16)"
+opts=(--mode cbc --key-size "$bits" --key-file "$work/key.hex" --key-hex --iv "$iv")
+mac=(--key-size "$bits" --key-file "$work/mac-key.hex" --key-hex --iv 00000000000000000000000000000000)
 
 "$tool" encrypt "${opts[@]}" "$work/sample.bin" "$work/sample.bin.tf"
 "$tool" decrypt "${opts[@]}" "$work/sample.bin.tf" "$work/sample.out"
@@ -24,4 +30,4 @@ else
   echo "decrypted:  DIFFERS from the plaintext" >&2
   exit 1
 fi
-echo "CBC-MAC:    $("$tool" mac "${key[@]}" "$work/sample.bin")"
+echo "CBC-MAC:    $("$tool" mac "${mac[@]}" "$work/sample.bin") (its own key, a zero IV, a fixed length)"

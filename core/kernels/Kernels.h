@@ -1,6 +1,6 @@
-// The bulk implementations behind Paths(): whole independent blocks, In to
-// Out, each with the signature of BlocksFn. Only Paths.cpp and the kernels
-// themselves use these names.
+// The kernels behind Paths() and ChainedPaths(): whole independent blocks, In
+// to Out, each with the signature of BlocksFn, and the table runs of the
+// chained modes. Only Paths.cpp and the kernels themselves use these names.
 #pragma once
 
 #include <cstddef>
@@ -41,5 +41,11 @@ void SlicedAvx512Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_
 // nor data.
 void PermuteAvx512GfniEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
 void PermuteAvx512GfniDecrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+
+// The chained modes through the tables, in place (ChainFn), the chain kept in
+// registers.
+void CbcEncryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
+void CfbEncryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
+void OfbCryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
 
 }  // namespace Twofish::Core::Kernels

@@ -12,6 +12,7 @@
 #include "Errors.h"
 #include "Exception.h"
 #include "Export.h"
+#include "KernelPolicy.h"
 #include "QuadWord.h"
 #include "Rotate.h"
 #include "SecureZero.h"

@@ -40,6 +40,13 @@ expect_status 2 "binary ciphertext to a terminal"
 check "grep -q 'terminal' screen.txt" "no message for binary output to a terminal"
 TTY_KEY=k on_tty -- encrypt --text --key-env TTY_KEY plain
 expect_status 0 "--text ciphertext to a terminal"
+# Standard output by another name is checked as "-" is.
+for name in /dev/stdout /proc/self/fd/1; do
+  TTY_KEY=k on_tty -- encrypt --key-env TTY_KEY plain "$name"
+  expect_status 2 "binary ciphertext to a terminal named $name"
+  check "grep -q 'terminal' screen.txt" "no message for binary output to a terminal named $name"
+done
+check "[ -L /dev/stdout ]" "/dev/stdout is no longer a link"
 
 # The progress line: on stderr at a terminal for a large input, with the
 # final line at 100%; not for a small input, nor with --quiet.

@@ -4,9 +4,13 @@
 // the data are marked undefined before a kernel runs; memcheck then reports
 // every conditional jump and every load or store address that depends on
 // them, which is what a timing side channel needs. A kernel that claims
-// constant time must run without a report. The leaky controls at the end,
-// a table lookup and a branch on a secret byte, must be reported: they show
-// that the check sees what it is meant to see.
+// constant time must run without a report, and one that does not must be
+// reported; so must the two leaky controls at the end, a table lookup and a
+// branch on a secret byte. They show that the check sees what it is meant
+// to see.
+//
+// Under valgrind the CPU shows no AVX-512, so this covers the kernels
+// without it; the machine-code check covers the AVX-512 ones.
 //
 // Run under valgrind only; on its own the program has nothing to check.
 #include <gtest/gtest.h>
@@ -19,10 +23,10 @@
 #include <string>
 #include <vector>
 
+#include <twofish/Twofish.h>
 #include "core/KeyBuild.h"
 #include "core/KeySchedule.h"
-#include "core/kernels/ConstantTime.h"
-#include "core/kernels/Kernels.h"
+#include "core/Paths.h"
 
 namespace Twofish::Test {
 namespace {
@@ -77,49 +81,40 @@ struct Case {
 // Block counts that take in a whole batch, a short one and both.
 constexpr std::size_t Counts[] = {1, 15, 16, 17, 33, 40};
 
-void EachCount(Secrets& s, void (*Fn)(const Core::KeyView&, const std::uint8_t*, std::uint8_t*, std::size_t)) {
-  for (const std::size_t n : Counts) Fn(s.View(), s.Text, s.Text, n);
+// Runs the offered kernel over the secrets: every entry point it has.
+void Exercise(const TKernelInfo& Kernel, Secrets& s) {
+  const Core::KeyView v = s.View();
+  switch (Kernel.Work) {
+    case TKernelWork::Independent:
+      for (const Core::BulkPath& p : Core::Paths())
+        if (p.Name == Kernel.Name)
+          for (const std::size_t n : Counts) {
+            p.Encrypt(v, s.Text, s.Text, n);
+            p.Decrypt(v, s.Text, s.Text, n);
+          }
+      break;
+    case TKernelWork::Chained:
+      for (const Core::ChainedPath& p : Core::ChainedPaths())
+        if (p.Name == Kernel.Name) {
+          TQuadWord q;
+          std::memcpy(q.w, s.Text, 16);
+          p.Encrypt(v, q, q);
+          p.Decrypt(v, q, q);
+          std::memcpy(s.Text, q.w, 16);
+          p.Cbc(v, s.Chain, s.Text, 40);
+          p.Cfb(v, s.Chain, s.Text, 40);
+          p.Ofb(v, s.Chain, s.Text, 40);
+        }
+      break;
+    case TKernelWork::KeySetup:
+      for (const Core::KeyBuilder& b : Core::KeyBuilders())
+        if (b.Name == Kernel.Name)
+          Core::KeySetupWith(b, s.Material, 32, s.Bits, Core::KeyState{s.Bits, s.SubKeys, s.SBoxKeys, s.SBox});
+      break;
+  }
 }
 
-std::vector<Case> ConstantTimeKernels() {
-  namespace Ct = Core::ConstantTime;
-  std::vector<Case> c = {
-      {"one_block_encrypt", [](Secrets& s) {
-         TQuadWord q;
-         std::memcpy(q.w, s.Text, 16);
-         Ct::EncryptBlock(s.View(), q, q);
-         std::memcpy(s.Text, q.w, 16);
-       }},
-      {"one_block_decrypt", [](Secrets& s) {
-         TQuadWord q;
-         std::memcpy(q.w, s.Text, 16);
-         Ct::DecryptBlock(s.View(), q, q);
-         std::memcpy(s.Text, q.w, 16);
-       }},
-      {"one_block_independent", [](Secrets& s) {
-         EachCount(s, Ct::EncryptBlocks);
-         EachCount(s, Ct::DecryptBlocks);
-       }},
-      {"one_block_chained", [](Secrets& s) {
-         Ct::CbcEncrypt(s.View(), s.Chain, s.Text, 40);
-         Ct::CfbEncrypt(s.View(), s.Chain, s.Text, 40);
-         Ct::OfbCrypt(s.View(), s.Chain, s.Text, 40);
-       }},
-  };
-  if (__builtin_cpu_supports("avx2")) {
-    c.push_back({"avx2_sliced", [](Secrets& s) {
-                   EachCount(s, Core::Kernels::SlicedAvx2Encrypt);
-                   EachCount(s, Core::Kernels::SlicedAvx2Decrypt);
-                 }});
-    c.push_back({"key_builder_avx2", [](Secrets& s) {
-                   const int pairs = s.Bits / 64;
-                   const auto* words = reinterpret_cast<const std::uint32_t*>(s.Material);
-                   Core::Kernels::SubKeysAvx2(pairs, words, words + 4, s.SubKeys);
-                   Core::Kernels::SBoxesAvx2(pairs, s.SBoxKeys, s.SBox);
-                 }});
-  }
-  return c;
-}
+std::string Named(const TKernelInfo& k) { return std::string(WorkName(k.Work)) + " " + std::string(k.Name); }
 
 // Must be reported: an address and a branch taken from a secret byte.
 std::vector<Case> LeakyControls() {
@@ -134,7 +129,6 @@ std::vector<Case> LeakyControls() {
          for (std::uint8_t& b : s.Text)
            if (b & 1) b = static_cast<std::uint8_t>(b + 3);
        }},
-      {"portable_tables", [](Secrets& s) { EachCount(s, Core::Kernels::PortableEncrypt); }},
   };
 }
 
@@ -145,26 +139,56 @@ class Memcheck : public testing::Test {
   }
 };
 
-TEST_F(Memcheck, ConstantTimeKernelsTouchNoSecretAddressOrBranch) {
-  for (const Case& c : ConstantTimeKernels())
-    for (const std::int32_t bits : {128, 192, 256}) {
-      Secrets s(bits);
-      EXPECT_EQ(ReportsDuring([&] { c.Run(s); }), 0u) << c.Name << ", " << bits << "-bit key";
+// Every kernel that claims constant time, and only those: the others look
+// the key's tables up, and memcheck must see it. Memcheck reports a fault at
+// one place in the code once, so the kernels that claim constant time run
+// first: code they share with the others is then counted against them.
+TEST_F(Memcheck, ExactlyTheKernelsThatClaimConstantTimeTouchNoSecretAddressOrBranch) {
+  for (const bool claimed : {true, false})
+    for (const TKernelInfo& k : OfferedKernels()) {
+      if (k.ConstantTime != claimed) continue;
+      const unsigned reports = ReportsDuring([&] {
+        for (const std::int32_t bits : {128, 192, 256}) {
+          Secrets s(bits);
+          Exercise(k, s);
+        }
+      });
+      if (claimed) EXPECT_EQ(reports, 0u) << Named(k);
+      else EXPECT_GT(reports, 0u) << Named(k);
     }
 }
 
-// The key schedule as a whole: the RS code of the key material and the
-// builder the schedule picks on this CPU (under valgrind, AVX2 at most).
-TEST_F(Memcheck, KeySetupTouchesNoSecretAddressOrBranch) {
-  if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "the portable key builder looks its tables up";
-  for (const std::int32_t bits : {128, 192, 256}) {
-    Secrets s(bits);
-    EXPECT_EQ(ReportsDuring([&] {
-                Core::KeySetup(s.Material, 32, bits, Core::KeyState{s.Bits, s.SubKeys, s.SBoxKeys, s.SBox});
-              }),
-              0u)
-        << bits << "-bit key";
+// Whole operations of the component under the constant-time policy: the key
+// load, every mode over the buffer, single blocks and the MAC, with the key
+// material and the text secret.
+TEST_F(Memcheck, ComponentUnderTheConstantTimePolicyTouchesNoSecretAddressOrBranch) {
+  const TKernelPolicy before = KernelPolicy();
+  SetKernelPolicy(TKernelPolicy::ConstantTime);
+  if (!KernelInUse(TKernelWork::KeySetup).ConstantTime) GTEST_SKIP() << "this CPU has no constant-time key setup";
+  for (const TKeySize size : {TKeySize::Small128, TKeySize::Med192, TKeySize::Large256}) {
+    Secrets s(128);
+    TTwofish tf;
+    tf.SetKeySize(size);
+    const unsigned reports = ReportsDuring([&] {
+      tf.InitialiseByte(s.Material, 32);
+      tf.LoadIVByte(s.Chain, 16);
+      for (const TCipherMode m : {TCipherMode::ECB, TCipherMode::CBC, TCipherMode::CFB, TCipherMode::OFB}) {
+        tf.SetCipherMode(m);
+        std::memcpy(tf.Buffer().data(), s.Text, sizeof s.Text);
+        tf.EncryptBuffer(sizeof s.Text);
+        tf.DecryptBuffer(sizeof s.Text);
+        TBlock in, out;
+        std::memcpy(in.data(), s.Text, 16);
+        tf.EncryptBlock(in, out);
+        tf.DecryptBlock(out, in);
+      }
+      TBlock mac;
+      tf.SetCipherMode(TCipherMode::CBC);
+      tf.CBCMACBlock(mac);
+    });
+    EXPECT_EQ(reports, 0u) << "key size " << static_cast<int>(size);
   }
+  SetKernelPolicy(before);
 }
 
 TEST_F(Memcheck, LeakyControlsAreReported) {

@@ -6,6 +6,7 @@
 #   pkg_config    compile the same program with pkg-config's flags and run it
 #   add_subdirectory, FetchContent
 #                 the same consumer, building the library from SOURCE_DIR
+#   command       run the installed twofish, with no LD_LIBRARY_PATH
 cmake_minimum_required(VERSION 3.25)
 
 set(PREFIX ${WORK_DIR}/prefix)
@@ -102,6 +103,25 @@ elseif(STEP STREQUAL "pkg_config")
   set(exe ${WORK_DIR}/pkg_config_consumer)
   run(${CXX} ${EXTRA_FLAGS} ${WARNINGS} ${CONSUMER_DIR}/main.cpp ${flags} -Wl,-rpath,${libdir} -o ${exe})
   run(${exe})
+
+elseif(STEP STREQUAL "command")
+  set(tool ${PREFIX}/bin/twofish)
+  if(NOT EXISTS ${tool})
+    message(FATAL_ERROR "bin/twofish was not installed")
+  endif()
+  # Only what the binary itself says can lead it to the installed library.
+  set(bare ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH)
+  run(${bare} ${tool} --version)
+  run(${bare} ${tool} selftest)
+  file(WRITE ${WORK_DIR}/key "package test key\n")
+  file(WRITE ${WORK_DIR}/plain "a message through the installed command")
+  run(${bare} ${tool} encrypt --key-file ${WORK_DIR}/key --force ${WORK_DIR}/plain ${WORK_DIR}/sealed)
+  run(${bare} ${tool} decrypt --key-file ${WORK_DIR}/key --force ${WORK_DIR}/sealed ${WORK_DIR}/opened)
+  file(READ ${WORK_DIR}/plain before)
+  file(READ ${WORK_DIR}/opened after)
+  if(NOT before STREQUAL after)
+    message(FATAL_ERROR "the installed command did not give the message back")
+  endif()
 
 else()
   message(FATAL_ERROR "unknown STEP '${STEP}'")
