@@ -14,8 +14,6 @@ jobs=${JOBS:-4}
 
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j 8 >/dev/null
-# The one list of targets is the build's.
-targets=($(cmake -L -N "$build" 2>/dev/null | sed -n 's/^TWOFISH_FUZZ_TARGET_LIST:STRING=//p' | tr ';' ' '))
 
 # Runs write their new inputs and any findings inside the build folder, so
 # the committed seeds stay as they are.
@@ -23,30 +21,28 @@ work="$build/fuzz-runs"
 rm -rf "$work"
 
 run_one() {
-  local t=$1
+  local t=$1 max_len=$2
   mkdir -p "$work/$t/corpus" "$work/$t/findings"
-  # Inputs that carry files, streams or the command's data need room for
-  # more than one 4096-byte piece.
-  local max_len=1024
-  case $t in decrypt_stream | round_trip | pipe_file | file_stream | hostile_stream | command) max_len=9000 ;; esac
-  mkdir -p "fuzz/corpus/$t"
   if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/$t/findings/" \
-      "$work/$t/corpus" "fuzz/corpus/$t" >"$work/$t/log" 2>&1; then
+      "$work/$t/corpus" "fuzz/corpus/$t" </dev/null >"$work/$t/log" 2>&1; then
     touch "$work/$t/failed"
   fi
 }
 
-echo "== fuzz ${#targets[@]} targets for ${seconds}s each, $jobs at a time"
+# The targets and their longest inputs, as fuzz/CMakeLists.txt lists them.
+targets=()
 running=0
-for t in "${targets[@]}"; do
-  run_one "$t" &
+while read -r t max_len; do
+  targets+=("$t")
+  echo "== fuzz $t for ${seconds}s"
+  run_one "$t" "$max_len" &
   running=$((running + 1))
   if [ "$running" -ge "$jobs" ]; then
     wait -n || true
     running=$((running - 1))
   fi
-done
+done <"$build/fuzz/targets.txt"
 wait
 
 status=0
@@ -58,7 +54,7 @@ for t in "${targets[@]}"; do
     echo "!! fuzz $t: finding in $work/$t/findings" >&2
     status=1
   fi
-  # The last status line: coverage, features and the corpus reached.
+  # The last status line (coverage, features, corpus) and the kernels offered.
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
   runs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
   kernels=$(grep -m1 '^kernels:' "$log" | sed 's/^kernels: *//' || true)
