@@ -18,7 +18,7 @@
 
 #include <unistd.h>
 
-#include "../platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 #include "CountingStream.h"
 #include "Errors.h"
 #include "SpanStream.h"
@@ -34,7 +34,7 @@ constexpr std::int32_t Piece = TTwofish::PieceSize;
 struct TPiece {
   std::array<std::uint8_t, Piece> Bytes{};
   TPiece() = default;
-  ~TPiece() { Platform::SecureZero(Bytes.data(), Bytes.size()); }
+  ~TPiece() { SecureZero(Bytes.data(), Bytes.size()); }
   TPiece(const TPiece&) = delete;
   TPiece& operator=(const TPiece&) = delete;
 };

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "../platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 #include "KeyInput.h"
 
 namespace Twofish::Cli {
@@ -45,7 +45,7 @@ std::string ReadAll(TStream& Source) {
 
 void Wipe(std::string& Data) noexcept {
   Data.resize(Data.capacity());  // never grows the storage, so never throws
-  Platform::SecureZero(Data.data(), Data.size());
+  SecureZero(Data.data(), Data.size());
   Data.clear();
 }
 
