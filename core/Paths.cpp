@@ -183,7 +183,7 @@ PathOffer OfferFor(const CpuFeatures& Cpu) {
     o.Add("avx512_sliced", Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt, Access::Vector);
   if (Cpu.Avx512Vbmi && Cpu.Gfni)
     o.Add("avx512gfni_permute", Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt,
-          Access::Vector);
+          Access::Vector, Kernels::PermuteAvx512GfniCbcDecrypt, Kernels::PermuteAvx512GfniCfbDecrypt);
 #else
   (void)Cpu;
 #endif

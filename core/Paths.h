@@ -27,16 +27,21 @@ enum class Access : std::uint8_t { Tables, OneBlock, Vector };
 // overlap at all.
 using BlocksFn = void (*)(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
 
+// The modes in which each block waits for the one before, in place, and
+// single blocks.
+using ChainFn = void (*)(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
+
+// A kernel may also run CBC and CFB decryption itself, in place, adding the
+// chain on the way out of its registers; where it does not (null), the modes
+// are built on Decrypt and Encrypt.
 struct BulkPath {
   std::string_view Name;
   BlocksFn Encrypt;
   BlocksFn Decrypt;
   Access Reach = Access::Tables;
+  ChainFn CbcDecrypt = nullptr;
+  ChainFn CfbDecrypt = nullptr;
 };
-
-// The modes in which each block waits for the one before, in place, and
-// single blocks.
-using ChainFn = void (*)(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
 using BlockFn = void (*)(const KeyView& Key, const TQuadWord& In, TQuadWord& Out);
 
 struct ChainedPath {
@@ -70,8 +75,9 @@ struct PathOffer {
   std::array<BulkPath, 9> Items{};
   std::size_t Count = 0;
 
-  void Add(std::string_view Name, BlocksFn Encrypt, BlocksFn Decrypt, Access Reach = Access::Tables) {
-    Items[Count++] = {Name, Encrypt, Decrypt, Reach};
+  void Add(std::string_view Name, BlocksFn Encrypt, BlocksFn Decrypt, Access Reach = Access::Tables,
+           ChainFn CbcDecrypt = nullptr, ChainFn CfbDecrypt = nullptr) {
+    Items[Count++] = {Name, Encrypt, Decrypt, Reach, CbcDecrypt, CfbDecrypt};
   }
   std::span<const BulkPath> All() const { return {Items.data(), Count}; }
 };

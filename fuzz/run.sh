@@ -9,7 +9,6 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:?usage: fuzz/run.sh SECONDS [BUILD-FOLDER]}
 build=${2:-build-fuzz}
-targets=(decode_string decrypt_string decrypt_stream form_store round_trip)
 
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
@@ -20,16 +19,14 @@ work="$build/fuzz-runs"
 rm -rf "$work"
 summary=()
 status=0
-for t in "${targets[@]}"; do
+# The targets and their longest inputs, as fuzz/CMakeLists.txt lists them.
+while read -r t max_len; do
   mkdir -p "$work/$t/corpus" "$work/$t/findings"
   log="$work/$t/log"
-  # Stream and round-trip inputs need room for more than one 4096-byte piece.
-  max_len=1024
-  case $t in decrypt_stream | round_trip) max_len=9000 ;; esac
   echo "== fuzz $t for ${seconds}s"
   if ! "$build/fuzz/fuzz_$t" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$work/$t/findings/" \
-      "$work/$t/corpus" "fuzz/corpus/$t" >"$log" 2>&1; then
+      "$work/$t/corpus" "fuzz/corpus/$t" </dev/null >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "!! fuzz $t: finding in $work/$t/findings" >&2
     status=1
@@ -38,7 +35,7 @@ for t in "${targets[@]}"; do
   last=$(grep -E '^#[0-9]+' "$log" | tail -n 1 || true)
   runs=$(grep -E '^stat::number_of_executed_units' "$log" | awk '{print $2}' || true)
   summary+=("$t: ${seconds}s, ${runs:-?} runs, ${last#*	}")
-done
+done <"$build/fuzz/targets.txt"
 
 echo "== fuzz summary"
 printf '%s\n' "${summary[@]}"
