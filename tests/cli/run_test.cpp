@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <twofish/Twofish.h>
+
 #include "Cli.h"
 #include "support/TempDir.h"
 
@@ -83,6 +85,26 @@ TEST_F(CliRun, StatusesComeBackAndCallsDoNotDisturbEachOther) {
     EXPECT_EQ(Twofish::Test::ReadFileBytes(FDir / "plain.back"), Twofish::Test::ReadFileBytes(Plain));
     EXPECT_NE(access((FDir / "never").c_str(), F_OK), 0);
   }
+}
+
+// --kernels holds for its own call only: the caller's policy is back after
+// it, whether the call ran, failed or was misused.
+TEST_F(CliRun, TheKernelPolicyComesBackAfterTheCall) {
+  const std::string Key = FDir / "key";
+  const std::string Plain = FDir / "plain";
+  for (const auto Caller : {Twofish::TKernelPolicy::Default, Twofish::TKernelPolicy::Fastest}) {
+    Twofish::SetKernelPolicy(Caller);
+    const std::vector<std::string> Calls[] = {
+        {"--kernels", "constant-time", "encrypt", "--key-file", Key, "--force", Plain, FDir / "sealed"},
+        {"--kernels", "fastest", "decrypt", "--key-file", Key, Plain, FDir / "never"},
+        {"--kernels", "constant-time", "frobnicate"},
+    };
+    for (const auto& Args : Calls) {
+      Call(Args);
+      EXPECT_EQ(Twofish::KernelPolicy(), Caller) << Args[1] << " " << Args[2];
+    }
+  }
+  Twofish::SetKernelPolicy(Twofish::TKernelPolicy::Default);
 }
 
 }  // namespace
