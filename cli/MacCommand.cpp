@@ -21,6 +21,8 @@ int RunMac(const TOptions& Options) {
   TNullStream Discard;
   TProgress Progress = MakeProgress(Options, Input.Stream());
   RunBulk(Cipher, TDirection::Encrypt, Input.Stream(), Discard, Progress);
+  // A MAC of neither the old nor the new content would mislead.
+  Input.CheckUnchanged();
   std::string Mac;
   Cipher.CBCMACString(Mac);
   if (!Options.Expect) {
