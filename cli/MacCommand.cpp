@@ -17,6 +17,7 @@ namespace Twofish::Cli {
 int RunMac(const TOptions& Options) {
   TInput Input(Options.Input);
   TTwofish Cipher;
+  const TBufferWipe WipeOnExit(Cipher);
   Configure(Cipher, Options, false);
   TNullStream Discard;
   TProgress Progress = MakeProgress(Options, Input.Stream());
