@@ -3,9 +3,11 @@
 // The four key-dependent S-boxes are kept as bytes, 256 each, which is what
 // they are before the MDS matrix: 1 KB, taken once per call from the key
 // state's S-box words. Every MDS column has a coefficient of 1, so S-box j's
-// byte is byte 0, 3, 2 or 1 of its word. A two-table byte permute looks 64
-// bytes up in 128 entries; two of them and a select on the top bit of the
-// index cover 256. The MDS product is then done on the looked-up bytes:
+// byte is byte 0, 3, 2 or 1 of its word. A byte permute looks 64 bytes up in
+// 64 entries; four of them, merged under masks from bits 6 and 7 of the
+// index, cover 256. (A permute over two vectors, 128 entries, costs as much
+// as three over one on the parts measured, so none is used.) The MDS
+// product is then done on the looked-up bytes:
 // multiplying by a constant of the field is linear over GF(2), one 8 by 8
 // bit matrix, which the GFNI affine instruction applies to every byte.
 //
@@ -39,7 +41,22 @@ struct alignas(64) Index {
 };
 
 V Load(const Index& i) { return _mm512_load_si512(i.b); }
-V Permute(V Low, const Index& i, V High) { return _mm512_permutex2var_epi8(Low, Load(i), High); }
+
+// The bytes that an index takes from the second vector of a pair.
+constexpr std::uint64_t FromHigh(const Index& i) {
+  std::uint64_t m = 0;
+  for (int k = 0; k < 64; ++k) m |= std::uint64_t{(i.b[k] >> 6) & 1u} << k;
+  return m;
+}
+
+// Bytes of the pair (Low, High) by index I. Two one-vector permutes, the
+// second merged in under a fixed mask, cost less than one two-vector permute.
+template <const Index& I>
+V Permute(V Low, V High) {
+  constexpr std::uint64_t high = FromHigh(I);
+  const V i = Load(I);
+  return _mm512_mask_permutexvar_epi8(_mm512_permutexvar_epi8(i, Low), high, i, High);
+}
 
 // Two 16-word vectors are 32 words, word w at bytes 4w to 4w+3 of the pair.
 // Byte Lo of each of the 32, then byte Hi of each.
@@ -56,11 +73,8 @@ constexpr Index Gather32(int Lo, int Hi) {
 // rotated left by 8, whose byte j is byte j - 1 of b. Vector j of a slice
 // holds byte j of the 32 words a, then byte j of the 32 rotated words b:
 // the bytes that S-box j takes.
-struct SliceRows {
-  Index A01 = Gather32(0, 1), A23 = Gather32(2, 3);
-  Index B01 = Gather32(3, 0), B23 = Gather32(1, 2);
-};
-inline constexpr SliceRows Slice{};
+inline constexpr Index SliceA01 = Gather32(0, 1), SliceA23 = Gather32(2, 3);
+inline constexpr Index SliceB01 = Gather32(3, 0), SliceB23 = Gather32(1, 2);
 
 // Back from bytes to words: with byte vectors 0 and 1 in Lo (each one's 32
 // bytes of words a, or of words b) and 2 and 3 in Hi, the 16 words from Half
@@ -71,7 +85,7 @@ constexpr Index Join(int Half) {
     for (int i = 0; i < 4; ++i) r.b[4 * w + i] = static_cast<std::uint8_t>(64 * (i / 2) + 32 * (i % 2) + 16 * Half + w);
   return r;
 }
-inline constexpr Index JoinRows[2] = {Join(0), Join(1)};
+inline constexpr Index Join0 = Join(0), Join1 = Join(1);
 
 // 128-bit lanes 0 and 1 of a, then of b; lanes 2 and 3 of a, then of b.
 V LowHalves(V a, V b) { return _mm512_shuffle_i64x2(a, b, 0x44); }
@@ -107,6 +121,18 @@ V Times(V x) {
   return _mm512_gf2p8affine_epi64_epi8(x, _mm512_set1_epi64(static_cast<long long>(m)), 0);
 }
 
+// Bytes Even and Odd of words 2e and 2e + 1, for the 16 e of a pair of
+// vectors, twice over.
+template <int Even, int Odd>
+inline constexpr Index Pick = [] {
+  Index r{};
+  for (int e = 0; e < 16; ++e) {
+    r.b[e] = r.b[32 + e] = static_cast<std::uint8_t>(8 * e + Even);
+    r.b[16 + e] = r.b[48 + e] = static_cast<std::uint8_t>(8 * e + 4 + Odd);
+  }
+  return r;
+}();
+
 // The S-boxes as bytes: S[j][x] is S-box j of x. Scratch of one call, wiped
 // when it ends.
 struct Boxes {
@@ -117,23 +143,15 @@ struct Boxes {
   // entries, give 16 bytes of each; two of those, 32; two of those, 64.
   template <int Even, int Odd>
   void Take(const std::uint32_t* Words, std::uint8_t* First, std::uint8_t* Second) {
-    static constexpr Index Pick = [] {
-      Index r{};
-      for (int e = 0; e < 16; ++e) {
-        r.b[e] = r.b[32 + e] = static_cast<std::uint8_t>(8 * e + Even);
-        r.b[16 + e] = r.b[48 + e] = static_cast<std::uint8_t>(8 * e + 4 + Odd);
-      }
-      return r;
-    }();
     for (int c = 0; c < 4; ++c) {
       V m[2];
       for (int h = 0; h < 2; ++h) {
         V l[2];
         for (int k = 0; k < 2; ++k) {
           const std::uint32_t* w = Words + 128 * c + 64 * h + 32 * k;
-          l[k] = Permute(_mm512_loadu_si512(w), Pick, _mm512_loadu_si512(w + 16));
+          l[k] = Permute<Pick<Even, Odd>>(_mm512_loadu_si512(w), _mm512_loadu_si512(w + 16));
         }
-        m[h] = Permute(l[0], Pair16, l[1]);
+        m[h] = Permute<Pair16>(l[0], l[1]);
       }
       _mm512_store_si512(First + 64 * c, LowHalves(m[0], m[1]));
       _mm512_store_si512(Second + 64 * c, HighHalves(m[0], m[1]));
@@ -152,8 +170,11 @@ struct Boxes {
 
   // S-box j of every byte of x.
   V Look(int j, V x) const {
-    const V low = _mm512_permutex2var_epi8(Part(j, 0), x, Part(j, 1));
-    const V high = _mm512_permutex2var_epi8(Part(j, 2), x, Part(j, 3));
+    const __mmask64 bit6 = _mm512_movepi8_mask(_mm512_add_epi8(x, x));
+    V low = _mm512_permutexvar_epi8(x, Part(j, 0));
+    low = _mm512_mask_permutexvar_epi8(low, bit6, x, Part(j, 1));
+    V high = _mm512_permutexvar_epi8(x, Part(j, 2));
+    high = _mm512_mask_permutexvar_epi8(high, bit6, x, Part(j, 3));
     return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
   }
 };
@@ -175,24 +196,26 @@ V SumOf(const V (&s)[4]) {
 // added first, then each sum multiplied once.
 template <int J>
 V MdsByte(const V (&s)[4]) {
-  return _mm512_ternarylogic_epi32(SumOf<J, Mds01>(s), Times<Mds5B>(SumOf<J, Mds5B>(s)),
-                                   Times<MdsEF>(SumOf<J, MdsEF>(s)), 0x96);
+  const V one = SumOf<J, Mds01>(s);
+  const V x5B = Times<Mds5B>(SumOf<J, Mds5B>(s));
+  const V xEF = Times<MdsEF>(SumOf<J, MdsEF>(s));
+  return _mm512_ternarylogic_epi32(one, x5B, xEF, 0x96);
 }
 
 // g of the words a of two groups (a0, a1) and of the words b rotated left by
 // 8 (b0, b1), into t0 and t1 of those groups.
-[[gnu::noinline]] void G(const Boxes& t, V a0, V a1, V b0, V b1, V* t0, V* t1) {
-  const V pa01 = Permute(a0, Slice.A01, a1), pa23 = Permute(a0, Slice.A23, a1);
-  const V pb01 = Permute(b0, Slice.B01, b1), pb23 = Permute(b0, Slice.B23, b1);
+[[gnu::always_inline]] inline void G(const Boxes& t, V a0, V a1, V b0, V b1, V* t0, V* t1) {
+  const V pa01 = Permute<SliceA01>(a0, a1), pa23 = Permute<SliceA23>(a0, a1);
+  const V pb01 = Permute<SliceB01>(b0, b1), pb23 = Permute<SliceB23>(b0, b1);
   const V x[4] = {LowHalves(pa01, pb01), HighHalves(pa01, pb01), LowHalves(pa23, pb23), HighHalves(pa23, pb23)};
   const V s[4] = {t.Look(0, x[0]), t.Look(1, x[1]), t.Look(2, x[2]), t.Look(3, x[3])};
   const V z[4] = {MdsByte<0>(s), MdsByte<1>(s), MdsByte<2>(s), MdsByte<3>(s)};
   const V za01 = LowHalves(z[0], z[1]), zb01 = HighHalves(z[0], z[1]);
   const V za23 = LowHalves(z[2], z[3]), zb23 = HighHalves(z[2], z[3]);
-  t0[0] = Permute(za01, JoinRows[0], za23);
-  t0[1] = Permute(za01, JoinRows[1], za23);
-  t1[0] = Permute(zb01, JoinRows[0], zb23);
-  t1[1] = Permute(zb01, JoinRows[1], zb23);
+  t0[0] = Permute<Join0>(za01, za23);
+  t0[1] = Permute<Join1>(za01, za23);
+  t1[0] = Permute<Join0>(zb01, zb23);
+  t1[1] = Permute<Join1>(zb01, zb23);
 }
 
 // g over a batch of Groups (an even number) groups, two at a time.
