@@ -15,6 +15,7 @@
 
 #include "Errors.h"
 #include "Hex.h"
+#include "Kernels.h"
 #include "Version.h"
 
 namespace Twofish::Cli {
@@ -239,7 +240,8 @@ void Finish(TOptions& Options, const TRaw& Raw) {
 
 std::string VersionText() {
   const TTwofish Cipher;
-  return std::string("twofish ") + LibraryVersion + " (TTwofish component " + Cipher.GetVersion() + ")";
+  return std::string("twofish ") + LibraryVersion + " (TTwofish component " + Cipher.GetVersion() + ")\n" +
+         KernelLines();
 }
 
 }  // namespace
@@ -248,7 +250,8 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
   TOptions Options;
   TRaw Raw;
   CLI::App App(About, "twofish");
-  App.set_version_flag("--version", VersionText, "Print the version and exit");
+  App.set_version_flag("--version", VersionText, "Print the version and the kernels in use, and exit");
+  AddKernelOption(App);
   App.require_subcommand(1);
   App.footer(
       "'twofish SUBCOMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong usage.\n"

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "../platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish::Cli {
 
-THeldStream::~THeldStream() { Platform::SecureZero(FHeld.data(), FHeld.size()); }
+THeldStream::~THeldStream() { SecureZero(FHeld.data(), FHeld.size()); }
 
 std::int32_t THeldStream::Write(const void* Buffer, std::int32_t Count) {
   if (Count < 0 || Count > Capacity) throw std::length_error("write larger than a piece");

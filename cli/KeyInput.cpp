@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "../platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 #include "Errors.h"
 #include "Hex.h"
 #include "Secret.h"
@@ -54,7 +54,7 @@ void ReadKeyEnv(const std::string& Name, TSecret& Key) {
   const std::size_t Length = std::strlen(Value);
   bool Fits = true;
   for (std::size_t i = 0; i < Length && Fits; ++i) Fits = Key.Append(static_cast<std::uint8_t>(Value[i]));
-  Platform::SecureZero(Value, Length);
+  SecureZero(Value, Length);
   if (!Fits) throw EFailure("environment variable '" + Name + "' is too long for a key");
 }
 
@@ -96,10 +96,10 @@ void Initialise(TTwofish& Cipher, const TSecret& Key) {
   try {
     Cipher.InitialiseString(Text);
   } catch (...) {
-    Platform::SecureZero(Text.data(), Text.size());
+    SecureZero(Text.data(), Text.size());
     throw;
   }
-  Platform::SecureZero(Text.data(), Text.size());
+  SecureZero(Text.data(), Text.size());
 }
 
 }  // namespace

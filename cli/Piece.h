@@ -7,7 +7,7 @@
 
 #include <twofish/Twofish.h>
 
-#include "../platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish::Cli {
 
@@ -15,7 +15,7 @@ struct TPiece {
   std::array<std::uint8_t, TTwofish::PieceSize> Bytes{};
 
   TPiece() = default;
-  ~TPiece() { Platform::SecureZero(Bytes.data(), Bytes.size()); }
+  ~TPiece() { SecureZero(Bytes.data(), Bytes.size()); }
   TPiece(const TPiece&) = delete;
   TPiece& operator=(const TPiece&) = delete;
 };

@@ -2,7 +2,7 @@
 
 #include <twofish/Twofish.h>
 
-#include "../platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish::Cli {
 
@@ -15,7 +15,7 @@ bool TSecret::Append(std::uint8_t Byte) noexcept {
 }
 
 void TSecret::Wipe() noexcept {
-  Platform::SecureZero(FData.data(), FData.size());
+  SecureZero(FData.data(), FData.size());
   FSize = 0;
 }
 

@@ -1,5 +1,7 @@
 // selftest: the published known-answer values for all three key sizes, and
-// a round trip in every mode, on the library this command was built with.
+// a round trip in every mode, on the library this command was built with and
+// the kernels in force; then every kernel the CPU offers, each against the
+// library's one-block reference.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -122,6 +124,12 @@ int RunSelfTest() {
   for (const auto& Entry : Modes) {
     ++Total;
     if (!Report(std::string("round trip, ") + Entry.first, [&] { return CheckRoundTrip(Entry.second); })) ++Failed;
+  }
+  // Every kernel the CPU offers, not only the ones in force.
+  for (const TKernelInfo& Kernel : OfferedKernels()) {
+    ++Total;
+    const std::string Name = std::string("kernel, ") + std::string(WorkName(Kernel.Work)) + " " + std::string(Kernel.Name);
+    if (!Report(Name, [&] { return CheckKernel(Kernel); })) ++Failed;
   }
   if (Failed == 0)
     std::printf("selftest: all %d checks passed\n", Total);

@@ -4,12 +4,12 @@
 
 #include <unistd.h>
 
-#include "../platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 #include "KeyInput.h"
 
 namespace Twofish::Cli {
 
-TBufferWipe::~TBufferWipe() { Platform::SecureZero(FCipher.Buffer().data(), FCipher.Buffer().size()); }
+TBufferWipe::~TBufferWipe() { SecureZero(FCipher.Buffer().data(), FCipher.Buffer().size()); }
 
 void Configure(TTwofish& Cipher, const TOptions& Options, bool ConfirmKey) {
   Cipher.SetKeySize(Options.KeySize);
@@ -47,7 +47,7 @@ std::string ReadAll(TStream& Source) {
 
 void Wipe(std::string& Data) noexcept {
   Data.resize(Data.capacity());  // never grows the storage, so never throws
-  Platform::SecureZero(Data.data(), Data.size());
+  SecureZero(Data.data(), Data.size());
   Data.clear();
 }
 

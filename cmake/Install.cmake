@@ -1,11 +1,10 @@
 include(CMakePackageConfigHelpers)
 
-foreach(_dir core platform component)
-  file(GLOB _headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/*.h)
-  install(FILES ${_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/twofish/${_dir})
-endforeach()
-install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/cmake/Twofish.h
-        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/twofish)
+# The public headers and nothing else: include/twofish/ is the face, the
+# rest of the tree is the library's own.
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/include/twofish
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        FILES_MATCHING PATTERN "*.h")
 
 install(TARGETS twofish EXPORT twofishTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}

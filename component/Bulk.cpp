@@ -3,7 +3,8 @@
 // the buffer alone, whatever the size of the data.
 #include <algorithm>
 
-#include "component/Twofish.h"
+#include <twofish/Twofish.h>
+
 #include "core/Paths.h"
 #include "platform/FileRoutines.h"
 

@@ -3,11 +3,11 @@
 #include <bit>
 #include <cstring>
 
-#include "component/Twofish.h"
+#include <twofish/Twofish.h>
 #include "component/Valid.h"
 #include "core/ModeRuns.h"
 #include "platform/Hex.h"
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish {
 namespace {
@@ -49,7 +49,7 @@ void TTwofish::EncBlock() {
   TQuadWord out;
   Twofish_Core_Block_Encrypt(in, out);
   FromWords(out, FBlock);
-  Platform::SecureZero(&in, sizeof in);
+  SecureZero(&in, sizeof in);
 }
 
 void TTwofish::DecBlock() {
@@ -57,7 +57,7 @@ void TTwofish::DecBlock() {
   TQuadWord out;
   Twofish_Core_Block_Decrypt(in, out);
   FromWords(out, FBlock);
-  Platform::SecureZero(&out, sizeof out);
+  SecureZero(&out, sizeof out);
 }
 
 // The common core of CFB and OFB: FHold keeps the incoming block, FChain

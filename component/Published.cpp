@@ -9,7 +9,7 @@
 
 #include "../platform/ClassRegistry.h"
 #include "../platform/Palette.h"
-#include "Twofish.h"
+#include <twofish/Twofish.h>
 
 namespace Twofish {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <utility>
 
-#include "component/Twofish.h"
+#include <twofish/Twofish.h>
 #include "component/Valid.h"
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish {
 
@@ -95,7 +95,7 @@ void TTwofish::DecryptString(const std::string& InString, std::string& OutString
   RunBlocks(Bytes(OutString), OutString.size(), false);
   // The stripped bytes stay in the string's memory unless wiped.
   const std::size_t keep = OutString.size() - StripCount(static_cast<std::uint8_t>(OutString.back()));
-  Platform::SecureZero(Bytes(OutString) + keep, OutString.size() - keep);
+  SecureZero(Bytes(OutString) + keep, OutString.size() - keep);
   OutString.erase(keep);
 }
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "component/Twofish.h"
+#include <twofish/Twofish.h>
 
 namespace Twofish {
 

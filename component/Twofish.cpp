@@ -1,6 +1,6 @@
 // TTwofish's frame: properties, version, keys, IV, the precondition check and
 // the wipe.
-#include "component/Twofish.h"
+#include <twofish/Twofish.h>
 
 #include <algorithm>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "component/Valid.h"
 #include "core/ModeRuns.h"
 #include "core/KeySchedule.h"
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish {
 namespace {
@@ -38,7 +38,7 @@ void RequireKeySize(TKeySize Size) {
 
 TTwofish::~TTwofish() {
   Burn();
-  Platform::SecureZero(FBuffer, sizeof FBuffer);
+  SecureZero(FBuffer, sizeof FBuffer);
 }
 
 TCipherMode TTwofish::CipherMode() const { return FCipherMode; }
@@ -70,7 +70,7 @@ void TTwofish::InitialiseByte(std::span<const std::uint8_t> Key, std::int32_t Le
   const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(Len), KeyStaging);
   std::memcpy(staging, Key.data(), n);
   Twofish_Core_Key_setup(staging, Len);
-  Platform::SecureZero(staging, sizeof staging);
+  SecureZero(staging, sizeof staging);
   FKeySet = true;
 }
 
@@ -110,15 +110,15 @@ void TTwofish::CheckKeys() const {
 }
 
 void TTwofish::Burn() {
-  Platform::SecureZero(&FKeySet, sizeof FKeySet);
-  Platform::SecureZero(&FIVSet, sizeof FIVSet);
-  Platform::SecureZero(FChain.data(), FChain.size());
-  Platform::SecureZero(FHold.data(), FHold.size());
-  Platform::SecureZero(&FKeyBits, sizeof FKeyBits);
-  Platform::SecureZero(FSubKeys, sizeof FSubKeys);
-  Platform::SecureZero(FSBoxKeys, sizeof FSBoxKeys);
-  Platform::SecureZero(FSBox, sizeof FSBox);
-  Platform::SecureZero(FBlock.data(), FBlock.size());
+  SecureZero(&FKeySet, sizeof FKeySet);
+  SecureZero(&FIVSet, sizeof FIVSet);
+  SecureZero(FChain.data(), FChain.size());
+  SecureZero(FHold.data(), FHold.size());
+  SecureZero(&FKeyBits, sizeof FKeyBits);
+  SecureZero(FSubKeys, sizeof FSubKeys);
+  SecureZero(FSBoxKeys, sizeof FSBoxKeys);
+  SecureZero(FSBox, sizeof FSBox);
+  SecureZero(FBlock.data(), FBlock.size());
 }
 
 void TTwofish::Twofish_Core_Key_setup(std::span<const std::uint8_t> KeyMaterial, std::int32_t KeyLen) {

@@ -3,7 +3,7 @@
 // over the values would then take no case at all.
 #pragma once
 
-#include "Types.h"
+#include <twofish/Types.h>
 
 namespace Twofish {
 

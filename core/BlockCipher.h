@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core/QuadWord.h"
+#include <twofish/QuadWord.h>
 
 namespace Twofish::Core {
 

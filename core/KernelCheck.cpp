@@ -4,7 +4,7 @@
 // every kernel the CPU offers is run, not only the ones in force.
 #include <cstring>
 
-#include "core/KernelPolicy.h"
+#include <twofish/KernelPolicy.h>
 #include "core/KeySchedule.h"
 #include "core/Paths.h"
 #include "core/Rounds.h"

@@ -1,5 +1,5 @@
 // The public face of the kernel choice: names, and what is in force.
-#include "core/KernelPolicy.h"
+#include <twofish/KernelPolicy.h>
 
 #include <array>
 

@@ -8,7 +8,7 @@
 #include "core/KeyBuild.h"
 #include "core/Paths.h"
 #include "core/Tables.h"
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish::Core {
 namespace {
@@ -116,9 +116,9 @@ void KeySetupWith(const KeyBuilder& Build, std::span<const std::uint8_t> Materia
   Build.SubKeys(k, Me, Mo, Out.SubKeys.data());
   Build.SBoxes(k, Out.SBoxKeys.data(), Out.SBox.data());
 
-  Platform::SecureZero(key, sizeof key);
-  Platform::SecureZero(Me, sizeof Me);
-  Platform::SecureZero(Mo, sizeof Mo);
+  SecureZero(key, sizeof key);
+  SecureZero(Me, sizeof Me);
+  SecureZero(Mo, sizeof Mo);
 }
 
 }  // namespace Twofish::Core

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "core/Paths.h"
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish::Core {
 namespace {
@@ -65,7 +65,7 @@ void CfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
     Data += n * 16;
     Blocks -= n;
   }
-  Platform::SecureZero(stream, used);
+  SecureZero(stream, used);
 }
 
 void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "core/BlockCipher.h"
-#include "core/KernelPolicy.h"
+#include <twofish/KernelPolicy.h>
 #include "core/KeyBuild.h"
 
 namespace Twofish::Core {

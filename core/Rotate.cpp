@@ -1,5 +1,5 @@
 // The exported byte-shift table and rotations.
-#include "core/Rotate.h"
+#include <twofish/Rotate.h>
 
 namespace Twofish {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Exception.h"
+#include <twofish/Exception.h>
 #include "Identifier.h"
 
 namespace Twofish::Platform {

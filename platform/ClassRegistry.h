@@ -6,7 +6,7 @@
 #include <string_view>
 #include <typeindex>
 
-#include "Component.h"
+#include <twofish/Component.h>
 #include "TypeInfo.h"
 
 namespace Twofish::Platform {

@@ -1,11 +1,11 @@
 // The component base: ownership and the two base properties.
-#include "Component.h"
+#include <twofish/Component.h>
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "Exception.h"
+#include <twofish/Exception.h>
 #include "Identifier.h"
 
 namespace Twofish::Platform {

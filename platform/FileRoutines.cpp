@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Exception.h"
+#include <twofish/Exception.h>
 
 namespace Twofish::Platform {
 

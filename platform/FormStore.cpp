@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ClassRegistry.h"
-#include "Exception.h"
+#include <twofish/Exception.h>
 #include "Identifier.h"
 #include "TypeInfo.h"
 

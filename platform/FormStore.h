@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "Component.h"
+#include <twofish/Component.h>
 
 namespace Twofish::Platform {
 

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "ClassRegistry.h"
-#include "Exception.h"
+#include <twofish/Exception.h>
 
 namespace Twofish::Platform {
 namespace {

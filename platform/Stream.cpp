@@ -1,4 +1,4 @@
-#include "platform/Stream.h"
+#include <twofish/Stream.h>
 
 #include <algorithm>
 #include <cerrno>

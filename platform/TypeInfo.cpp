@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "Exception.h"
+#include <twofish/Exception.h>
 #include "Identifier.h"
 
 namespace Twofish::Platform {

@@ -14,7 +14,7 @@
 #include <variant>
 #include <vector>
 
-#include "Component.h"
+#include <twofish/Component.h>
 
 namespace Twofish::Platform {
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 #include "core/kernels/NibbleTables.h"
 #include "core/Constants.h"
 #include "core/Field.h"
@@ -170,7 +170,7 @@ struct Shuffler {
       H(Pairs, both, x, h);
       for (int m = 0; m < 4; ++m) Isa::Store(w + 4 * Lanes * m, h[m]);
       for (int i = 0; i < 32; ++i) a[i] = w[i], b[i] = w[32 + i];
-      Platform::SecureZero(w, sizeof w);
+      SecureZero(w, sizeof w);
     } else {
       H(Pairs, Splat(Me), x, h);
       for (int m = 0; m < 4; ++m) Isa::Store(a + 4 * Lanes * m, h[m]);
@@ -183,8 +183,8 @@ struct Shuffler {
       K[2 * i] = A + B;
       K[2 * i + 1] = Rotl(A + 2 * B, 9);
     }
-    Platform::SecureZero(a, sizeof a);
-    Platform::SecureZero(b, sizeof b);
+    SecureZero(a, sizeof a);
+    SecureZero(b, sizeof b);
   }
 
   // All four S-boxes, S0 with S1 and S2 with S3, whose entries of one x sit

@@ -27,7 +27,7 @@
 #include "core/BlockCipher.h"
 #include "core/kernels/NibbleTables.h"
 #include "core/kernels/VectorRounds.h"
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish::Core::Kernels {
 namespace {
@@ -50,7 +50,7 @@ struct Sliced {
           Mix[p][s][1] = Nibble::Splat(Nibble::MixB(k));
         }
     }
-    ~KeyMix() { Platform::SecureZero(Mix, sizeof Mix); }
+    ~KeyMix() { SecureZero(Mix, sizeof Mix); }
     KeyMix(const KeyMix&) = delete;
     KeyMix& operator=(const KeyMix&) = delete;
   };
@@ -160,7 +160,7 @@ struct Sliced {
     std::memcpy(last, In, 16 * Blocks);
     Batch<Encrypting, Pairs>(Key, k, last, last);
     std::memcpy(Out, last, 16 * Blocks);
-    Platform::SecureZero(last, sizeof last);
+    SecureZero(last, sizeof last);
   }
 
   // Every block computed; a key view that does not say which S-box keys it

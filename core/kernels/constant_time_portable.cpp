@@ -15,10 +15,10 @@
 #include <utility>
 
 #include "core/kernels/NibbleTables.h"
-#include "core/Rotate.h"
+#include <twofish/Rotate.h>
 #include "core/Rounds.h"
 #include "core/Tables.h"
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish::Core::ConstantTime {
 namespace {
@@ -91,7 +91,7 @@ struct PathKeys {
     for (int j = 0; j < 4; ++j)
       for (int s = 0; s < K; ++s) At[j][s] = Core::Byte(L[K - 1 - s], j);
   }
-  ~PathKeys() { Platform::SecureZero(At, sizeof At); }
+  ~PathKeys() { SecureZero(At, sizeof At); }
   PathKeys(const PathKeys&) = delete;
   PathKeys& operator=(const PathKeys&) = delete;
 };

@@ -5,7 +5,7 @@
 
 #include "core/KeyBuild.h"
 #include "core/Tables.h"
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish::Core::Kernels {
 namespace {
@@ -95,7 +95,7 @@ void SBoxesPortable(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
     BuildSBoxPair<2>(0, L, t, SBox);
     BuildSBoxPair<2>(2, L, t, SBox);
   }
-  Platform::SecureZero(t, sizeof t);
+  SecureZero(t, sizeof t);
 }
 
 }  // namespace Twofish::Core::Kernels

@@ -28,7 +28,7 @@
 #include "core/kernels/Kernels.h"
 #include "core/kernels/VectorRounds.h"
 #include "core/x86/Avx512.h"
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish::Core::Kernels {
 namespace {
@@ -162,7 +162,7 @@ struct Boxes {
     Take<0, 3>(SBox, S[0], S[1]);
     Take<2, 1>(SBox + 512, S[2], S[3]);
   }
-  ~Boxes() { Platform::SecureZero(S, sizeof S); }
+  ~Boxes() { SecureZero(S, sizeof S); }
   Boxes(const Boxes&) = delete;
   Boxes& operator=(const Boxes&) = delete;
 

@@ -4,6 +4,14 @@
 run --version
 expect_status 0 "--version"
 check "grep -q '1\\.00' out.txt && grep -q '1\\.0\\.0' out.txt" "--version lacks the component's or the library's version"
+check "grep -q '^kernel policy: default$' out.txt && grep -q '^  chained .*: tables, not constant time$' out.txt" \
+  "--version does not name the default policy and its chained kernel"
+check "grep -q '^  independent .*: ' out.txt && grep -q '^  key setup: ' out.txt" "--version does not name every kind of kernel"
+run --kernels constant-time --version
+check "grep -q '^kernel policy: constant-time$' out.txt && grep -q '^  chained .*: portable_ct, constant time$' out.txt" \
+  "--kernels constant-time does not put the constant-time one-block path in force"
+run --kernels none selftest
+expect_status 2 "an unknown kernel policy"
 
 run encrypt --help
 expect_status 0 "encrypt --help"
@@ -24,6 +32,11 @@ done
 
 run selftest
 expect_status 0 "selftest"
-check "[ \$(grep -c '^ok ' out.txt) -eq 10 ] && ! grep -q FAIL out.txt" "selftest does not report ten passed checks"
+check "[ \$(grep -c '^ok  *known answer\|^ok  *round trip' out.txt) -eq 10 ] && ! grep -q FAIL out.txt" \
+  "selftest does not report ten passed checks of the cipher"
+check "grep -q '^ok  *kernel, independent portable_ct$' out.txt && grep -q '^ok  *kernel, chained portable_ct$' out.txt &&
+  grep -q '^ok  *kernel, key setup portable$' out.txt" "selftest does not check every kind of kernel"
+run --kernels constant-time selftest
+expect_status 0 "selftest under the constant-time policy"
 
 finish

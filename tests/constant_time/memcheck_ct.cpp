@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "component/Twofish.h"
+#include <twofish/Twofish.h>
 #include "core/KeyBuild.h"
 #include "core/KeySchedule.h"
 #include "core/Paths.h"

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "component/Twofish.h"
+#include <twofish/Twofish.h>
 #include "core/Paths.h"
 
 namespace Twofish::Test {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "core/KeySchedule.h"
-#include "core/Rotate.h"
+#include <twofish/Rotate.h>
 #include "core/Tables.h"
 
 namespace Twofish {

@@ -1,7 +1,11 @@
 # One step of the package test, run by CTest as cmake -P with STEP set:
 #   install       install the build tree into WORK_DIR/prefix
+#   headers       every installed header compiles alone with -std=c++20
+#                 -I PREFIX/include, and none brings in an intrinsics header
 #   find_package  configure, build and run the CMake consumer against it
 #   pkg_config    compile the same program with pkg-config's flags and run it
+#   add_subdirectory, FetchContent
+#                 the same consumer, building the library from SOURCE_DIR
 #   command       run the installed twofish, with no LD_LIBRARY_PATH
 cmake_minimum_required(VERSION 3.25)
 
@@ -30,17 +34,45 @@ if(STEP STREQUAL "install")
     message(FATAL_ERROR "include/twofish/Twofish.h was not installed")
   endif()
 
-elseif(STEP STREQUAL "find_package")
-  set(build ${WORK_DIR}/find_package)
+elseif(STEP STREQUAL "headers")
+  file(GLOB_RECURSE headers RELATIVE ${PREFIX}/include ${PREFIX}/include/*)
+  if(NOT headers)
+    message(FATAL_ERROR "no headers installed under ${PREFIX}/include")
+  endif()
+  foreach(header ${headers})
+    set(source ${WORK_DIR}/headers/${header}.cpp)
+    file(WRITE ${source} "#include <${header}>\n")
+    # -MM lists the headers it reads, the compiler's own left out; -M all.
+    execute_process(COMMAND ${CXX} -std=c++20 -I ${PREFIX}/include ${WARNINGS} -M ${source}
+                    RESULT_VARIABLE rc OUTPUT_VARIABLE deps ERROR_VARIABLE err)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "${header} does not compile on its own:\n${err}")
+    endif()
+    run(${CXX} -std=c++20 -I ${PREFIX}/include ${WARNINGS} -fsyntax-only ${source})
+    if(deps MATCHES "[a-z0-9_]*intrin[a-z0-9_]*\\.h|arm_neon\\.h|arm_sve\\.h")
+      message(FATAL_ERROR "${header} brings in the intrinsics header ${CMAKE_MATCH_0}")
+    endif()
+  endforeach()
+  list(LENGTH headers count)
+  message(STATUS "${count} installed headers compile alone, with no intrinsics")
+
+elseif(STEP MATCHES "^(find_package|add_subdirectory|FetchContent)$")
+  # The source-tree ways do not wait for the install, which clears WORK_DIR.
+  set(build ${WORK_DIR}/${STEP})
+  if(NOT STEP STREQUAL "find_package")
+    set(build ${WORK_DIR}-${STEP})
+  endif()
   file(REMOVE_RECURSE ${build})
   list(JOIN WARNINGS " " warnings)
   run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${build} -G "${GENERATOR}"
+      -DTWOFISH_VIA=${STEP}
+      -DTWOFISH_SOURCE_DIR=${SOURCE_DIR}
       -DCMAKE_BUILD_TYPE=Release
       -DCMAKE_PREFIX_PATH=${PREFIX}
       -DCMAKE_FIND_PACKAGE_NO_SYSTEM_PACKAGE_REGISTRY=ON
       -DCMAKE_CXX_COMPILER=${CXX}
       "-DCMAKE_CXX_FLAGS=${CXX_FLAGS} ${warnings}")
-  run(${CMAKE_COMMAND} --build ${build})
+  run(${CMAKE_COMMAND} --build ${build} --parallel 4)
   run(${build}/consumer)
 
 elseif(STEP STREQUAL "pkg_config")

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "platform/ClassRegistry.h"
-#include "platform/Component.h"
-#include "platform/Exception.h"
+#include <twofish/Component.h>
+#include <twofish/Exception.h>
 #include "platform/TypeInfo.h"
 
 namespace Twofish::Platform::Testing {

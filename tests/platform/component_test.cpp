@@ -1,12 +1,12 @@
 // TComponent: ownership, child removal, Name and Tag.
-#include "platform/Component.h"
+#include <twofish/Component.h>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "platform/Exception.h"
+#include <twofish/Exception.h>
 
 namespace Twofish::Platform {
 namespace {

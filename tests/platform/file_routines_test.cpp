@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "platform/Exception.h"
+#include <twofish/Exception.h>
 #include "platform/FileRoutines.h"
 #include "support/TempDir.h"
 

@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "Gadget.h"
-#include "platform/Exception.h"
+#include <twofish/Exception.h>
 
 namespace Twofish::Platform::Testing {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "Gadget.h"
 #include "platform/ClassRegistry.h"
-#include "platform/Exception.h"
+#include <twofish/Exception.h>
 
 namespace Twofish::Platform::Testing {
 namespace {

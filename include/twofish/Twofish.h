@@ -1,5 +1,6 @@
-// TTwofish: the Twofish cipher as a component. This is the library's public
-// face; applications include it as <twofish/Twofish.h>.
+// TTwofish: the Twofish cipher as a component, and the one include an
+// application needs, <twofish/Twofish.h>: everything under include/twofish/
+// is the library's public face, and only it is installed.
 #pragma once
 
 #include <cstddef>
@@ -7,13 +8,15 @@
 #include <span>
 #include <string>
 
-#include "../core/KernelPolicy.h"
-#include "../core/QuadWord.h"
-#include "../core/Rotate.h"
-#include "../platform/Component.h"
-#include "../platform/Exception.h"
-#include "../platform/Stream.h"
+#include "Component.h"
 #include "Errors.h"
+#include "Exception.h"
+#include "Export.h"
+#include "KernelPolicy.h"
+#include "QuadWord.h"
+#include "Rotate.h"
+#include "SecureZero.h"
+#include "Stream.h"
 #include "Types.h"
 
 namespace Twofish {
@@ -26,7 +29,7 @@ using Platform::TFileStream;
 using Platform::TMemoryStream;
 using Platform::TStream;
 
-class TTwofish : public TComponent {
+class TWOFISH_API TTwofish : public TComponent {
  public:
   using TComponent::TComponent;
   // Wipes the key state, so no key outlives the object.
@@ -113,6 +116,6 @@ class TTwofish : public TComponent {
 };
 
 // Puts TTwofish on the "Crypto" palette page.
-void Register();
+TWOFISH_API void Register();
 
 }  // namespace Twofish

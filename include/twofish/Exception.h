@@ -5,9 +5,11 @@
 #include <string>
 #include <utility>
 
+#include "Export.h"
+
 namespace Twofish::Platform {
 
-class Exception : public std::exception {
+class TWOFISH_API Exception : public std::exception {
  public:
   explicit Exception(std::string Message) : FMessage(std::move(Message)) {}
   const char* what() const noexcept override { return FMessage.c_str(); }
@@ -19,7 +21,7 @@ class Exception : public std::exception {
 
 // Raised by the file routines when the system reports an I/O failure; the
 // message names the operation and the system's reason.
-class EInOutError : public Exception {
+class TWOFISH_API EInOutError : public Exception {
  public:
   using Exception::Exception;
 };

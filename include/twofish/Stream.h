@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Export.h"
+
 namespace Twofish::Platform {
 
-class TStream {
+class TWOFISH_API TStream {
  public:
   virtual ~TStream() = default;
   virtual std::int64_t Size() = 0;
@@ -20,7 +22,7 @@ class TStream {
 };
 
 // A growable stream in memory; writing past the end extends it.
-class TMemoryStream : public TStream {
+class TWOFISH_API TMemoryStream : public TStream {
  public:
   std::int64_t Size() override;
   std::int64_t Position() override;
@@ -39,7 +41,7 @@ class TMemoryStream : public TStream {
 enum class TFileMode : std::uint8_t { fmCreate, fmOpenRead, fmOpenWrite, fmOpenReadWrite };
 
 // A stream over an open file; failures raise EInOutError.
-class TFileStream : public TStream {
+class TWOFISH_API TFileStream : public TStream {
  public:
   TFileStream(const std::string& FileName, TFileMode Mode);
   ~TFileStream() override;

@@ -11,6 +11,8 @@
 #include <span>
 #include <string_view>
 
+#include "Export.h"
+
 namespace Twofish {
 
 enum class TKernelPolicy : std::uint8_t {
@@ -39,27 +41,27 @@ struct TKernelInfo {
   bool ConstantTime;
 };
 
-void SetKernelPolicy(TKernelPolicy Policy) noexcept;
-TKernelPolicy KernelPolicy() noexcept;
+TWOFISH_API void SetKernelPolicy(TKernelPolicy Policy) noexcept;
+TWOFISH_API TKernelPolicy KernelPolicy() noexcept;
 
 // The kernel that work of that kind runs under the policy in force, or
 // under the policy given.
-TKernelInfo KernelInUse(TKernelWork Work);
-TKernelInfo KernelUnder(TKernelPolicy Policy, TKernelWork Work);
+TWOFISH_API TKernelInfo KernelInUse(TKernelWork Work);
+TWOFISH_API TKernelInfo KernelUnder(TKernelPolicy Policy, TKernelWork Work);
 
 // Every kernel this CPU offers, kind by kind.
-std::span<const TKernelInfo> OfferedKernels();
+TWOFISH_API std::span<const TKernelInfo> OfferedKernels();
 
 // Runs one offered kernel over published answers and a few thousand blocks
 // or keys against the one-block reference. False when it gives other bytes,
 // or when this CPU does not offer it.
-bool CheckKernel(const TKernelInfo& Kernel);
+TWOFISH_API bool CheckKernel(const TKernelInfo& Kernel);
 
 // "default", "constant-time", "fastest"; and back, false for other text.
-std::string_view PolicyName(TKernelPolicy Policy) noexcept;
-bool PolicyFromName(std::string_view Name, TKernelPolicy& Policy) noexcept;
+TWOFISH_API std::string_view PolicyName(TKernelPolicy Policy) noexcept;
+TWOFISH_API bool PolicyFromName(std::string_view Name, TKernelPolicy& Policy) noexcept;
 
 // "independent", "chained", "key setup".
-std::string_view WorkName(TKernelWork Work) noexcept;
+TWOFISH_API std::string_view WorkName(TKernelWork Work) noexcept;
 
 }  // namespace Twofish

@@ -4,12 +4,14 @@
 #include <bit>
 #include <cstdint>
 
+#include "Export.h"
+
 namespace Twofish {
 
 // The right shift that brings byte j of a word to the low end: 0, 8, 16, 24.
-extern const std::uint32_t BLU[4];
+extern TWOFISH_API const std::uint32_t BLU[4];
 
 // Rotations by Count modulo 32 (the low five bits), any sign.
-std::uint32_t LRot32(std::uint32_t Value, std::int32_t Count);
-std::uint32_t RRot32(std::uint32_t Value, std::int32_t Count);
+TWOFISH_API std::uint32_t LRot32(std::uint32_t Value, std::int32_t Count);
+TWOFISH_API std::uint32_t RRot32(std::uint32_t Value, std::int32_t Count);
 }  // namespace Twofish

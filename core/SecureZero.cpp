@@ -1,8 +1,8 @@
-#include "platform/SecureZero.h"
+#include <twofish/SecureZero.h>
 
 #include <cstring>
 
-namespace Twofish::Platform {
+namespace Twofish {
 
 // Calling memset through a volatile pointer keeps the compiler from proving
 // the stores dead and removing them.
@@ -11,4 +11,4 @@ void SecureZero(void* Data, std::size_t Size) noexcept {
   wipe(Data, 0, Size);
 }
 
-}  // namespace Twofish::Platform
+}  // namespace Twofish

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "Export.h"
+
 namespace Twofish::Platform {
 
-class TComponent {
+class TWOFISH_API TComponent {
  public:
   explicit TComponent(TComponent* AOwner = nullptr);
   virtual ~TComponent();

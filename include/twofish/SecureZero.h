@@ -1,0 +1,12 @@
+// Wiping memory that held secrets, in a way the optimiser cannot drop.
+#pragma once
+
+#include <cstddef>
+
+#include "Export.h"
+
+namespace Twofish {
+
+TWOFISH_API void SecureZero(void* Data, std::size_t Size) noexcept;
+
+}  // namespace Twofish
