@@ -87,7 +87,20 @@ PathOffer OfferFor(const CpuFeatures& Cpu);
 // The same for this CPU, fixed for the life of the process.
 std::span<const BulkPath> Paths();
 
-// "tables" and "portable_ct", on every CPU.
+// The chained kernels a CPU with these features offers: "tables" and
+// "portable_ct" on every CPU, then a one-block batch of each vector kernel
+// that computes the S-boxes, named as that kernel.
+struct ChainedOffer {
+  std::array<ChainedPath, 5> Items{};
+  std::size_t Count = 0;
+
+  void Add(const ChainedPath& Path) { Items[Count++] = Path; }
+  std::span<const ChainedPath> All() const { return {Items.data(), Count}; }
+};
+
+ChainedOffer ChainedFor(const CpuFeatures& Cpu);
+
+// The same for this CPU.
 std::span<const ChainedPath> ChainedPaths();
 
 // One kernel for each kind of work.
@@ -99,7 +112,8 @@ struct Selection {
 
 // What a policy picks from the kernels offered. Independent is null where
 // the policy leaves it to the timing rule (FastestPath).
-Selection Choose(TKernelPolicy Policy, std::span<const BulkPath> Offer, std::span<const KeyBuilder> Builders);
+Selection Choose(TKernelPolicy Policy, std::span<const BulkPath> Offer, std::span<const ChainedPath> Chained,
+                 std::span<const KeyBuilder> Builders);
 
 // What a policy puts in force on this CPU, before any test's choice.
 const Selection& Under(TKernelPolicy Policy);
