@@ -1,6 +1,6 @@
 // Each bulk implementation the CPU offers, by name, over one 4096-byte piece
-// in the modes whose blocks are independent; the chained modes have one
-// implementation and appear in core_bench. Also the whole carriers through the
+// in the modes whose blocks are independent, and each chained kernel in the
+// modes whose blocks wait on one another. Also the whole carriers through the
 // component in the modes other files do not time (buffer and string, every
 // mode), so that every carrier and mode has a row.
 #include <cstddef>
@@ -60,6 +60,30 @@ void BM_Path(benchmark::State& State, std::string Path, int Which, std::int32_t 
         benchmark::RegisterBenchmark(
             ("BM_Path/" + std::string(p.Name) + "/" + modes[m] + "/" + std::to_string(bits)).c_str(), BM_Path,
             std::string(p.Name), m, bits);
+  return true;
+}();
+
+// 0 CBC-enc, 1 CFB-enc, 2 OFB.
+void BM_Chained(benchmark::State& State, const Core::ChainedPath* Path, int Which, std::int32_t KeyBits) {
+  const BenchKey k(KeyBits);
+  const Core::ChainFn run = Which == 0 ? Path->Cbc : Which == 1 ? Path->Cfb : Path->Ofb;
+  static std::uint8_t data[Piece];
+  std::uint8_t chain[16] = {};
+  for (auto _ : State) {
+    run(k.View(), chain, data, Piece / 16);
+    benchmark::ClobberMemory();
+  }
+  State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Piece));
+}
+
+[[maybe_unused]] const bool ChainedRegistered = [] {
+  const char* const modes[] = {"CbcEncrypt", "CfbEncrypt", "OfbCrypt"};
+  for (const Core::ChainedPath& p : Core::ChainedPaths())
+    for (int m = 0; m < 3; ++m)
+      for (const std::int32_t bits : {128, 192, 256})
+        benchmark::RegisterBenchmark(
+            ("BM_Chained/" + std::string(p.Name) + "/" + modes[m] + "/" + std::to_string(bits)).c_str(),
+            BM_Chained, &p, m, bits);
   return true;
 }();
 

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <exception>
 
+#include <twofish/Twofish.h>
+
 #include "CommandLine.h"
 #include "Commands.h"
 #include "Errors.h"
@@ -35,9 +37,23 @@ void Report(const char* Message) {
   std::fprintf(stderr, "twofish: %s%s\n", Message, NoIV ? " (a chained mode needs --iv or --iv-file)" : "");
 }
 
+// --kernels sets the process's kernel policy; a later call starts from the
+// policy the caller had.
+class TPolicyKept {
+ public:
+  TPolicyKept() : FPolicy(KernelPolicy()) {}
+  ~TPolicyKept() { SetKernelPolicy(FPolicy); }
+  TPolicyKept(const TPolicyKept&) = delete;
+  TPolicyKept& operator=(const TPolicyKept&) = delete;
+
+ private:
+  TKernelPolicy FPolicy;
+};
+
 }  // namespace
 
 int Run(int Argc, char** Argv) {
+  const TPolicyKept Kept;
   try {
     int Status = 0;
     const auto Options = ParseCommandLine(Argc, Argv, Status);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "core/OneBlockBatch.h"
 #include "core/kernels/ConstantTime.h"
 #include "core/kernels/Kernels.h"
 
@@ -108,12 +109,18 @@ const BulkPath* LastComputed(std::span<const BulkPath> Offer, Access Reach) {
   return pick;
 }
 
-constexpr ChainedPath Chained[] = {
-    {"tables", Access::Tables, EncryptBlock, DecryptBlock, Kernels::CbcEncryptTables, Kernels::CfbEncryptTables,
-     Kernels::OfbCryptTables},
-    {"portable_ct", Access::OneBlock, ConstantTime::EncryptBlock, ConstantTime::DecryptBlock,
-     ConstantTime::CbcEncrypt, ConstantTime::CfbEncrypt, ConstantTime::OfbCrypt},
-};
+const ChainedOffer& ChainedOffered() {
+  static const ChainedOffer o = ChainedFor(ProbeCpu());
+  return o;
+}
+
+// The last chained kernel of the offer that has Reach.
+const ChainedPath* LastChained(std::span<const ChainedPath> Offer, Access Reach) {
+  const ChainedPath* pick = nullptr;
+  for (const ChainedPath& p : Offer)
+    if (p.Reach == Reach) pick = &p;
+  return pick;
+}
 
 // A test's choice of independent-block kernel over the policy's; null for
 // none.
@@ -123,7 +130,7 @@ std::atomic<const BulkPath*> Forced{nullptr};
 thread_local const Selection* Held = nullptr;
 
 Selection Resolve(TKernelPolicy Policy) {
-  Selection s = Choose(Policy, Paths(), KeyBuilders());
+  Selection s = Choose(Policy, Paths(), ChainedPaths(), KeyBuilders());
   if (s.Independent == nullptr) s.Independent = &FastestPath();
   return s;
 }
@@ -174,7 +181,7 @@ PathOffer OfferFor(const CpuFeatures& Cpu) {
     o.Add("avx512_sliced", Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt, Access::Vector);
   if (Cpu.Avx512Vbmi && Cpu.Gfni)
     o.Add("avx512gfni_permute", Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt,
-          Access::Vector);
+          Access::Vector, Kernels::PermuteAvx512GfniCbcDecrypt, Kernels::PermuteAvx512GfniCfbDecrypt);
 #else
   (void)Cpu;
 #endif
@@ -183,20 +190,44 @@ PathOffer OfferFor(const CpuFeatures& Cpu) {
 
 std::span<const BulkPath> Paths() { return Offered().All(); }
 
-std::span<const ChainedPath> ChainedPaths() { return Chained; }
+// The tables, the one-block path, then one-block batches of the vector
+// kernels that compute the S-boxes, in the order of their bulk speed.
+ChainedOffer ChainedFor(const CpuFeatures& Cpu) {
+  ChainedOffer o;
+  o.Add({"tables", Access::Tables, EncryptBlock, DecryptBlock, Kernels::CbcEncryptTables, Kernels::CfbEncryptTables,
+         Kernels::OfbCryptTables});
+  o.Add({"portable_ct", Access::OneBlock, ConstantTime::EncryptBlock, ConstantTime::DecryptBlock,
+         ConstantTime::CbcEncrypt, ConstantTime::CfbEncrypt, ConstantTime::OfbCrypt});
+#if defined(__x86_64__) || defined(__i386__)
+  using Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt, Kernels::SlicedAvx512Encrypt,
+      Kernels::SlicedAvx512Decrypt, Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt;
+  if (Cpu.Avx2) o.Add(OneBlockBatch<SlicedAvx2Encrypt, SlicedAvx2Decrypt>::Path("avx2_sliced"));
+  if (Cpu.Avx512) o.Add(OneBlockBatch<SlicedAvx512Encrypt, SlicedAvx512Decrypt>::Path("avx512_sliced"));
+  if (Cpu.Avx512Vbmi && Cpu.Gfni)
+    o.Add(OneBlockBatch<PermuteAvx512GfniEncrypt, PermuteAvx512GfniDecrypt>::Path("avx512gfni_permute"));
+#else
+  (void)Cpu;
+#endif
+  return o;
+}
+
+std::span<const ChainedPath> ChainedPaths() { return ChainedOffered().All(); }
 
 // Constant time: the fastest vector kernel that computes the S-boxes, else
-// the one-block path; the one-block path for chained work. Default: the
-// same vector kernel where there is one, else the fastest; tables for
-// chained work. Key setup takes the last builder, a shuffle builder where
-// the CPU has one, under every policy.
-Selection Choose(TKernelPolicy Policy, std::span<const BulkPath> Offer, std::span<const KeyBuilder> Builders) {
+// the one-block path, for both kinds of block work; a vector kernel's batch
+// of one block beats the one-block path by several times. Default: the same
+// vector kernel where there is one, else the fastest; tables for chained
+// work. Key setup takes the last builder, a shuffle builder where the CPU
+// has one, under every policy.
+Selection Choose(TKernelPolicy Policy, std::span<const BulkPath> Offer, std::span<const ChainedPath> Chained,
+                 std::span<const KeyBuilder> Builders) {
   const BulkPath* vector = LastComputed(Offer, Access::Vector);
-  Selection s{nullptr, &Chained[0], &Builders.back()};
+  const ChainedPath* chainedVector = LastChained(Chained, Access::Vector);
+  Selection s{nullptr, LastChained(Chained, Access::Tables), &Builders.back()};
   switch (Policy) {
     case TKernelPolicy::ConstantTime:
       s.Independent = vector != nullptr ? vector : LastComputed(Offer, Access::OneBlock);
-      s.Chained = &Chained[1];
+      s.Chained = chainedVector != nullptr ? chainedVector : LastChained(Chained, Access::OneBlock);
       break;
     case TKernelPolicy::Fastest:
       break;

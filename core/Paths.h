@@ -27,16 +27,21 @@ enum class Access : std::uint8_t { Tables, OneBlock, Vector };
 // overlap at all.
 using BlocksFn = void (*)(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
 
+// The modes in which each block waits for the one before, in place, and
+// single blocks.
+using ChainFn = void (*)(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
+
+// A kernel may also run CBC and CFB decryption itself, in place, adding the
+// chain on the way out of its registers; where it does not (null), the modes
+// are built on Decrypt and Encrypt.
 struct BulkPath {
   std::string_view Name;
   BlocksFn Encrypt;
   BlocksFn Decrypt;
   Access Reach = Access::Tables;
+  ChainFn CbcDecrypt = nullptr;
+  ChainFn CfbDecrypt = nullptr;
 };
-
-// The modes in which each block waits for the one before, in place, and
-// single blocks.
-using ChainFn = void (*)(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
 using BlockFn = void (*)(const KeyView& Key, const TQuadWord& In, TQuadWord& Out);
 
 struct ChainedPath {
@@ -70,8 +75,9 @@ struct PathOffer {
   std::array<BulkPath, 9> Items{};
   std::size_t Count = 0;
 
-  void Add(std::string_view Name, BlocksFn Encrypt, BlocksFn Decrypt, Access Reach = Access::Tables) {
-    Items[Count++] = {Name, Encrypt, Decrypt, Reach};
+  void Add(std::string_view Name, BlocksFn Encrypt, BlocksFn Decrypt, Access Reach = Access::Tables,
+           ChainFn CbcDecrypt = nullptr, ChainFn CfbDecrypt = nullptr) {
+    Items[Count++] = {Name, Encrypt, Decrypt, Reach, CbcDecrypt, CfbDecrypt};
   }
   std::span<const BulkPath> All() const { return {Items.data(), Count}; }
 };
@@ -81,7 +87,20 @@ PathOffer OfferFor(const CpuFeatures& Cpu);
 // The same for this CPU, fixed for the life of the process.
 std::span<const BulkPath> Paths();
 
-// "tables" and "portable_ct", on every CPU.
+// The chained kernels a CPU with these features offers: "tables" and
+// "portable_ct" on every CPU, then a one-block batch of each vector kernel
+// that computes the S-boxes, named as that kernel.
+struct ChainedOffer {
+  std::array<ChainedPath, 5> Items{};
+  std::size_t Count = 0;
+
+  void Add(const ChainedPath& Path) { Items[Count++] = Path; }
+  std::span<const ChainedPath> All() const { return {Items.data(), Count}; }
+};
+
+ChainedOffer ChainedFor(const CpuFeatures& Cpu);
+
+// The same for this CPU.
 std::span<const ChainedPath> ChainedPaths();
 
 // One kernel for each kind of work.
@@ -93,7 +112,8 @@ struct Selection {
 
 // What a policy picks from the kernels offered. Independent is null where
 // the policy leaves it to the timing rule (FastestPath).
-Selection Choose(TKernelPolicy Policy, std::span<const BulkPath> Offer, std::span<const KeyBuilder> Builders);
+Selection Choose(TKernelPolicy Policy, std::span<const BulkPath> Offer, std::span<const ChainedPath> Chained,
+                 std::span<const KeyBuilder> Builders);
 
 // What a policy puts in force on this CPU, before any test's choice.
 const Selection& Under(TKernelPolicy Policy);

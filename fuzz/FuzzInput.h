@@ -39,7 +39,8 @@ class TFuzzInput {
   std::size_t FPos = 0;
 };
 
-// What keys a component: mode, key size, string mode, key and IV.
+// What keys a component: mode, key size, string mode, key and IV, and the
+// bulk kernel to run on (see Kernel.h).
 struct TSettings {
   TCipherMode Mode{};
   TKeySize KeySize{};
@@ -47,13 +48,15 @@ struct TSettings {
   std::uint8_t Extra{};  // three spare bits for the target's own choices
   std::string Key;
   std::string IV;
+  std::uint8_t Kernel{};
 };
 
-// Header layout: one byte of switches (bits 0-1 mode, 2-3 key size taken
+// Header layout: one byte for the kernel, one byte of switches (bits 0-1 mode, 2-3 key size taken
 // modulo 3, bit 4 string mode, bits 5-7 spare), one byte for the key length
 // (1 to 156 bytes, the range the key loader accepts), the key, 16 IV bytes.
 inline TSettings ReadSettings(TFuzzInput& In) {
   TSettings S;
+  S.Kernel = In.Byte();
   const std::uint8_t Switches = In.Byte();
   S.Mode = static_cast<TCipherMode>(Switches & 3);
   S.KeySize = static_cast<TKeySize>(((Switches >> 2) & 3) % 3);
@@ -68,6 +71,7 @@ inline TSettings ReadSettings(TFuzzInput& In) {
 // 16 bytes), for writing seed inputs.
 inline std::string WriteSettings(const TSettings& S) {
   std::string Out;
+  Out += static_cast<char>(S.Kernel);
   Out += static_cast<char>(static_cast<unsigned>(S.Mode) | static_cast<unsigned>(S.KeySize) << 2 |
                            static_cast<unsigned>(S.StringMode) << 4 | static_cast<unsigned>(S.Extra) << 5);
   Out += static_cast<char>(S.Key.size() - 1);

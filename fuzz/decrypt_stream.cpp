@@ -9,6 +9,7 @@
 
 #include "BlockModel.h"
 #include "FuzzInput.h"
+#include "Kernel.h"
 #include "support/FieldAccess.h"
 
 namespace Twofish::Fuzz {
@@ -22,6 +23,7 @@ std::string ContentOf(TMemoryStream& S) {
 
 void Check(TFuzzInput& In) {
   const TSettings S = ReadSettings(In);
+  const TKernel Kernel(S.Kernel);
   const std::string Stored = In.Rest();
   const std::size_t Offset = S.Extra < Stored.size() ? S.Extra : Stored.size();
   const std::string Cipher = Stored.substr(Offset);

@@ -8,6 +8,7 @@
 
 #include "BlockModel.h"
 #include "FuzzInput.h"
+#include "Kernel.h"
 #include "support/FieldAccess.h"
 
 namespace Twofish::Fuzz {
@@ -17,6 +18,7 @@ std::size_t StripCount(std::uint8_t Last) { return Last >= 1 && Last <= 16 ? Las
 
 void Check(TFuzzInput& In) {
   const TSettings S = ReadSettings(In);
+  const TKernel Kernel(S.Kernel);
   const bool SameVariable = S.Extra & 1;
   const std::string Input = In.Rest();
 

@@ -32,8 +32,10 @@ std::string Text(std::size_t Size, unsigned Seed) {
   return Out;
 }
 
+// The kernel byte counts through the kernels as the other settings change.
 TSettings Settings(TCipherMode Mode, TKeySize Size, TStringMode StringMode, std::uint8_t Extra = 0) {
-  return {Mode, Size, StringMode, Extra, "a seed key of some thirty bytes", "seed IV, 16 byte"};
+  static std::uint8_t Kernel = 0;
+  return {Mode, Size, StringMode, Extra, "a seed key of some thirty bytes", "seed IV, 16 byte", Kernel++};
 }
 
 std::string Encrypted(const TSettings& S, const std::string& Plain) {
@@ -96,6 +98,29 @@ void RoundTripSeeds(const fs::path& Dir) {
   }
 }
 
+// The targets that read their input as a script: a few inputs of bytes of
+// no meaning, of the sizes round which their scripts change.
+void ScriptSeeds(const fs::path& Dir) {
+  int N = 0;
+  for (const std::size_t Size : {8u, 64u, 600u, 5000u}) Put(Dir, "bytes-" + std::to_string(Size), Text(Size, static_cast<unsigned>(++N)));
+}
+
+// Settings and a real ciphertext, for the targets that decrypt from a file,
+// a pipe or a stream of their own.
+void CipherSeeds(const fs::path& Dir) {
+  int N = 0;
+  for (const std::size_t Size : {0u, 100u, 4096u, 5000u}) {
+    const TSettings S = Settings(Modes[N % 4], Sizes[N % 3], TStringMode::smNormal, static_cast<std::uint8_t>(N % 2));
+    TTwofish T;
+    Configure(T, S);
+    T.SetStringMode(TStringMode::smNormal);
+    std::string Cipher;
+    T.EncryptString(Text(Size, static_cast<unsigned>(N)), Cipher);
+    Put(Dir, "cipher-" + std::to_string(Size), WriteSettings(S) + (S.Extra & 1 ? Text(Size, 9) : Cipher));
+    ++N;
+  }
+}
+
 }  // namespace
 }  // namespace Twofish::Fuzz
 
@@ -110,5 +135,9 @@ int main(int Argc, char** Argv) {
   Twofish::Fuzz::DecryptStreamSeeds(Root / "decrypt_stream");
   Twofish::Fuzz::FormStoreSeeds(Root / "form_store");
   Twofish::Fuzz::RoundTripSeeds(Root / "round_trip");
+  for (const char* Name : {"key_builders", "lengths", "mac", "file_stream", "command"})
+    Twofish::Fuzz::ScriptSeeds(Root / Name);
+  Twofish::Fuzz::CipherSeeds(Root / "pipe_file");
+  Twofish::Fuzz::CipherSeeds(Root / "hostile_stream");
   return 0;
 }

@@ -17,6 +17,7 @@
 
 #include "BlockModel.h"
 #include "FuzzInput.h"
+#include "Kernel.h"
 #include "support/FieldAccess.h"
 
 namespace Twofish::Fuzz {
@@ -127,6 +128,7 @@ void CheckFile(const TSettings& S, const std::string& Plain, const std::string& 
 
 void Check(TFuzzInput& In) {
   const TSettings S = ReadSettings(In);
+  const TKernel Kernel(S.Kernel);
   const std::string Plain = In.Rest();
   TTwofish Model;
   Configure(Model, S);

@@ -13,7 +13,13 @@ namespace Twofish::Platform {
 
 // --- TMemoryStream ---
 
-std::int64_t TMemoryStream::Size() { return static_cast<std::int64_t>(FData.size()); }
+// Reads and writes go by the bytes held, never by Size(): a derived stream
+// may report another size, and a copy sized by it would run off the memory.
+namespace {
+std::int64_t Held(const std::vector<std::uint8_t>& Data) { return static_cast<std::int64_t>(Data.size()); }
+}  // namespace
+
+std::int64_t TMemoryStream::Size() { return Held(FData); }
 
 std::int64_t TMemoryStream::Position() { return FPosition; }
 
@@ -22,7 +28,7 @@ std::int64_t TMemoryStream::Position() { return FPosition; }
 void TMemoryStream::SetPosition(std::int64_t Value) { FPosition = std::max<std::int64_t>(Value, 0); }
 
 std::int32_t TMemoryStream::Read(void* Buffer, std::int32_t Count) {
-  const std::int64_t Left = Size() - FPosition;
+  const std::int64_t Left = Held(FData) - FPosition;
   if (Count <= 0 || Left <= 0) return 0;
   const auto Moved = static_cast<std::int32_t>(std::min<std::int64_t>(Count, Left));
   std::memcpy(Buffer, FData.data() + FPosition, static_cast<std::size_t>(Moved));
@@ -35,8 +41,8 @@ std::int32_t TMemoryStream::Read(void* Buffer, std::int32_t Count) {
 std::int32_t TMemoryStream::Write(const void* Buffer, std::int32_t Count) {
   if (Count <= 0) return 0;
   const auto* Bytes = static_cast<const std::uint8_t*>(Buffer);
-  if (FPosition > Size()) FData.resize(static_cast<std::size_t>(FPosition));
-  const auto Over = static_cast<std::int32_t>(std::min<std::int64_t>(Count, Size() - FPosition));
+  if (FPosition > Held(FData)) FData.resize(static_cast<std::size_t>(FPosition));
+  const auto Over = static_cast<std::int32_t>(std::min<std::int64_t>(Count, Held(FData) - FPosition));
   if (Over > 0) std::memcpy(FData.data() + FPosition, Bytes, static_cast<std::size_t>(Over));
   FData.insert(FData.end(), Bytes + Over, Bytes + Count);
   FPosition += Count;

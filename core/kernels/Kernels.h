@@ -41,6 +41,10 @@ void SlicedAvx512Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_
 // nor data.
 void PermuteAvx512GfniEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
 void PermuteAvx512GfniDecrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
+// CBC and CFB decryption in place with the same kernel, the chain added in
+// registers on the way out; Chain is left as the mode leaves it.
+void PermuteAvx512GfniCbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
+void PermuteAvx512GfniCfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
 
 // The chained modes through the tables, in place (ChainFn), the chain kept in
 // registers.

@@ -42,38 +42,23 @@ struct VectorRounds {
     }
   }
 
-  // Words in vector i of group g belong to blocks from First(g, i) on.
-  static constexpr std::size_t First(std::size_t g, std::size_t i) { return Isa::Words * g + Isa::Words / 4 * i; }
-
-  // The words of vector i of group g that fall in the first Count blocks.
-  static std::size_t WordsIn(std::size_t Count, std::size_t g, std::size_t i) {
-    const std::size_t first = First(g, i);
-    if (Count <= first) return 0;
-    return 4 * (Count - first < Isa::Words / 4 ? Count - first : Isa::Words / 4);
-  }
-
-  // As Load and Store, for the first Count blocks only, by the ISA's masked
-  // loads and stores: the blocks past Count are zero in the vectors, and no
-  // byte past them is read or written. Count is the caller's, not secret.
-  void LoadPart(const std::uint8_t* In, std::size_t Count) {
+  // The words from the blocks as they lie in memory, four to a vector and
+  // four vectors to a group, and back after Cipher: for kernels that do
+  // more to the blocks than load and store them.
+  void Take(const V (&b)[Groups][4]) {
     for (std::size_t g = 0; g < Groups; ++g) {
       V* v = x[g];
-      for (std::size_t i = 0; i < 4; ++i) {
-        const std::size_t n = WordsIn(Count, g, i);
-        v[i] = n == 0 ? Isa::Splat32(0) : Isa::LoadPart(In + 16 * First(g, i), n);
-      }
+      for (std::size_t i = 0; i < 4; ++i) v[i] = b[g][i];
       Isa::Transpose(v[0], v[1], v[2], v[3]);
     }
   }
 
-  void StorePart(std::uint8_t* Out, std::size_t Count, int p, int q, int r, int s) {
+  void Give(V (&b)[Groups][4]) const {
+    const int at[4] = {2, 3, 0, 1};
     for (std::size_t g = 0; g < Groups; ++g) {
-      V w[4] = {x[g][p], x[g][q], x[g][r], x[g][s]};
+      V* w = b[g];
+      for (std::size_t i = 0; i < 4; ++i) w[i] = x[g][at[i]];
       Isa::Transpose(w[0], w[1], w[2], w[3]);
-      for (std::size_t i = 0; i < 4; ++i) {
-        const std::size_t n = WordsIn(Count, g, i);
-        if (n != 0) Isa::StorePart(Out + 16 * First(g, i), w[i], n);
-      }
     }
   }
 
@@ -89,12 +74,14 @@ struct VectorRounds {
   void Round(const KeyView& key, const GFn& G, int r, int a, int b, int c, int d) {
     V t0[Groups], t1[Groups];
     G(*this, a, b, t0, t1);
+    // f1 = t0 + 2 t1 + k1 = f0 + t1 + (k1 - k0): four adds a group rather
+    // than five. The key words stay in vector registers.
     const V k0 = Isa::Splat32(key.SubKeys[2 * r + 8]);
-    const V k1 = Isa::Splat32(key.SubKeys[2 * r + 9]);
+    const V k1 = Isa::Sub32(Isa::Splat32(key.SubKeys[2 * r + 9]), k0);
     for (std::size_t g = 0; g < Groups; ++g) {
       V* v = x[g];
       const V f0 = Isa::Add32(Isa::Add32(t0[g], t1[g]), k0);
-      const V f1 = Isa::Add32(Isa::Add32(t0[g], Isa::Add32(t1[g], t1[g])), k1);
+      const V f1 = Isa::Add32(f0, Isa::Add32(t1[g], k1));
       if constexpr (Encrypting) {
         v[d] = Isa::Xor(Isa::Rol1(v[d]), f1);
         v[c] = Isa::Ror1(Isa::Xor(v[c], f0));
@@ -106,7 +93,7 @@ struct VectorRounds {
   }
 
   // The whitening and the 16 rounds over the loaded words; the output words
-  // are 2, 3, 0 and 1. The loop keeps two rounds a turn: the words then stay
+  // are 2, 3, 0 and 1, as Store and Give take them. The loop keeps two rounds a turn: the words then stay
   // where they are, and the code stays small.
   template <bool Encrypting, class GFn>
   void Cipher(const KeyView& key, const GFn& G) {
@@ -144,17 +131,6 @@ struct VectorRounds {
   template <class GFn>
   static void Decrypt(const KeyView& key, const GFn& G, const std::uint8_t* In, std::uint8_t* Out) {
     Run<false>(key, G, In, Out);
-  }
-
-  // The first Count (1 to Blocks) blocks of In, as a whole batch would take
-  // them, to Out; the same work whatever Count is.
-  template <bool Encrypting, class GFn>
-  static void RunPart(const KeyView& key, const GFn& G, const std::uint8_t* In, std::uint8_t* Out,
-                      std::size_t Count) {
-    VectorRounds s;
-    s.LoadPart(In, Count);
-    s.Cipher<Encrypting>(key, G);
-    s.StorePart(Out, Count, 2, 3, 0, 1);
   }
 };
 

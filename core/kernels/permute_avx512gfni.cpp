@@ -228,31 +228,125 @@ struct Gs {
   }
 };
 
+// What a batch does around the cipher: ECB takes the blocks as they are;
+// CBC decryption adds each ciphertext block before to the block decrypted;
+// CFB decryption encrypts the ciphertext block before and adds that to the
+// ciphertext block.
+enum class Mode { Ecb, CbcDecrypt, CfbDecrypt };
+
+// The blocks of a batch as they lie in memory, 4 to a vector, 16 to a group.
+template <std::size_t Groups>
+struct Blocks {
+  static constexpr std::size_t Count = 16 * Groups;
+  V b[Groups][4];
+
+  // Blocks of vector i of group g that fall in the first n, as words.
+  static std::size_t Words(std::size_t n, std::size_t g, std::size_t i) {
+    const std::size_t first = 16 * g + 4 * i;
+    return n <= first ? 0 : 4 * (n - first < 4 ? n - first : 4);
+  }
+
+  // The first n blocks; under masks when the batch is short, with zeros past
+  // them and no byte past them read. n is the caller's, not secret.
+  void Load(const std::uint8_t* In, std::size_t n) {
+    for (std::size_t g = 0; g < Groups; ++g)
+      for (std::size_t i = 0; i < 4; ++i) {
+        const std::uint8_t* p = In + 256 * g + 64 * i;
+        const std::size_t w = n == Count ? 16 : Words(n, g, i);
+        b[g][i] = w == 16 ? Avx512::Load(p) : w == 0 ? _mm512_setzero_si512() : Avx512::LoadPart(p, w);
+      }
+  }
+
+  void Store(std::uint8_t* Out, std::size_t n) const {
+    for (std::size_t g = 0; g < Groups; ++g)
+      for (std::size_t i = 0; i < 4; ++i) {
+        std::uint8_t* p = Out + 256 * g + 64 * i;
+        const std::size_t w = n == Count ? 16 : Words(n, g, i);
+        if (w == 16) Avx512::Store(p, b[g][i]);
+        else if (w != 0) Avx512::StorePart(p, b[g][i], w);
+      }
+  }
+
+  // Each block replaced by the one before it, the first by Before.
+  Blocks Earlier(__m128i Before) const {
+    Blocks e;
+    V prior = _mm512_broadcast_i32x4(Before);
+    for (std::size_t g = 0; g < Groups; ++g)
+      for (std::size_t i = 0; i < 4; ++i) {
+        e.b[g][i] = _mm512_alignr_epi32(b[g][i], prior, 12);
+        prior = b[g][i];
+      }
+    return e;
+  }
+
+  void Add(const Blocks& o) {
+    for (std::size_t g = 0; g < Groups; ++g)
+      for (std::size_t i = 0; i < 4; ++i) b[g][i] = _mm512_xor_si512(b[g][i], o.b[g][i]);
+  }
+};
+
+// One batch, of n blocks (1 to its size), from In to Out. Last is the
+// ciphertext block before In, and becomes the batch's last one.
+template <std::size_t Groups, bool Encrypting, Mode M>
+void Batch(const KeyView& Key, const Boxes& t, const std::uint8_t* In, std::uint8_t* Out, std::size_t n,
+           __m128i& Last) {
+  Blocks<Groups> raw;
+  raw.Load(In, n);
+  VectorRounds<Avx512, Groups> s;
+  if constexpr (M == Mode::CfbDecrypt) s.Take(raw.Earlier(Last).b);
+  else s.Take(raw.b);
+  s.template Cipher<Encrypting>(Key, Gs<Groups>{t});
+  Blocks<Groups> out;
+  s.Give(out.b);
+  if constexpr (M != Mode::Ecb) {
+    raw.Load(In, n);
+    if constexpr (M == Mode::CbcDecrypt) out.Add(raw.Earlier(Last));
+    else out.Add(raw);
+    Last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + 16 * (n - 1)));
+  }
+  out.Store(Out, n);
+}
+
 // Whole batches of Wide groups, then what is left as one batch under masks,
 // of Narrow groups when it fits there.
 constexpr std::size_t Wide = 4, Narrow = 2;
 
-template <bool Encrypting>
-void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
-  using Full = VectorRounds<Avx512, Wide>;
-  using Small = VectorRounds<Avx512, Narrow>;
+template <bool Encrypting, Mode M>
+void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t n, __m128i& Last) {
+  constexpr std::size_t full = Blocks<Wide>::Count, small = Blocks<Narrow>::Count;
   const Boxes t(Key.SBox);
   std::size_t done = 0;
-  for (; Blocks - done >= Full::Blocks; done += Full::Blocks)
-    Full::Run<Encrypting>(Key, Gs<Wide>{t}, In + 16 * done, Out + 16 * done);
-  const std::size_t left = Blocks - done;
-  if (left > Small::Blocks) Full::RunPart<Encrypting>(Key, Gs<Wide>{t}, In + 16 * done, Out + 16 * done, left);
-  else if (left > 0) Small::RunPart<Encrypting>(Key, Gs<Narrow>{t}, In + 16 * done, Out + 16 * done, left);
+  for (; n - done >= full; done += full) Batch<Wide, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, full, Last);
+  const std::size_t left = n - done;
+  if (left > small) Batch<Wide, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, left, Last);
+  else if (left > 0) Batch<Narrow, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, left, Last);
+}
+
+template <bool Encrypting, Mode M>
+void RunChained(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t n) {
+  __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Chain));
+  Run<Encrypting, M>(Key, Data, Data, n, last);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Chain), last);
 }
 
 }  // namespace
 
 void PermuteAvx512GfniEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
-  Run<true>(Key, In, Out, Blocks);
+  __m128i none = _mm_setzero_si128();
+  Run<true, Mode::Ecb>(Key, In, Out, Blocks, none);
 }
 
 void PermuteAvx512GfniDecrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
-  Run<false>(Key, In, Out, Blocks);
+  __m128i none = _mm_setzero_si128();
+  Run<false, Mode::Ecb>(Key, In, Out, Blocks, none);
+}
+
+void PermuteAvx512GfniCbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  RunChained<false, Mode::CbcDecrypt>(Key, Chain, Data, Blocks);
+}
+
+void PermuteAvx512GfniCfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  RunChained<true, Mode::CfbDecrypt>(Key, Chain, Data, Blocks);
 }
 
 }  // namespace Twofish::Core::Kernels

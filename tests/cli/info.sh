@@ -8,8 +8,8 @@ check "grep -q '^kernel policy: default$' out.txt && grep -q '^  chained .*: tab
   "--version does not name the default policy and its chained kernel"
 check "grep -q '^  independent .*: ' out.txt && grep -q '^  key setup: ' out.txt" "--version does not name every kind of kernel"
 run --kernels constant-time --version
-check "grep -q '^kernel policy: constant-time$' out.txt && grep -q '^  chained .*: portable_ct, constant time$' out.txt" \
-  "--kernels constant-time does not put the constant-time one-block path in force"
+check "grep -q '^kernel policy: constant-time$' out.txt && grep -q '^  chained .*, constant time$' out.txt" \
+  "--kernels constant-time does not put a constant-time chained kernel in force"
 run --kernels none selftest
 expect_status 2 "an unknown kernel policy"
 

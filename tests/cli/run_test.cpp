@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <twofish/Twofish.h>
+
 #include "Cli.h"
 #include "support/TempDir.h"
 
@@ -88,6 +90,14 @@ TEST_F(CliRun, StatusesComeBackAndCallsDoNotDisturbEachOther) {
 }  // namespace
 
 namespace {
+
+// The kernel policy a call sets is the caller's again once it returns.
+TEST_F(CliRun, TheCallersKernelPolicyIsKept) {
+  const Twofish::TKernelPolicy Before = Twofish::KernelPolicy();
+  const auto Other = Before == Twofish::TKernelPolicy::Fastest ? "constant-time" : "fastest";
+  EXPECT_EQ(Call({"--kernels", Other, "--version"}), 0);
+  EXPECT_EQ(Twofish::KernelPolicy(), Before);
+}
 
 // Block devices and sockets cannot take a stream of bytes the way a file or
 // FIFO does: refused, and left as they were.

@@ -60,6 +60,7 @@ for obj in "$@"; do
     function vtaint(r) { return !(r in vclean) || !vclean[r] }
     /^[0-9a-f]+ <.*>:$/ { fn = $0; sub(/^[0-9a-f]+ </, "", fn); sub(/>:$/, "", fn); delete taint; delete table; delete vclean; delete vtable; delete sclean; delete stable; next }
     /^ +[0-9a-f]+:\t/ {
+      seen++
       line = $0; sub(/^ +[0-9a-f]+:\t/, "", line)
       m = line; sub(/[ \t].*$/, "", m)
       if (m ~ /^(nop|data16|cs|endbr)/) next
@@ -87,7 +88,7 @@ for obj in "$@"; do
           slot = (k == 1 && (base == "rsp" || base == "rbp")) ? o : ""
           if (i < n) {
             load = 1
-            clean_load = (base == "rip" || table[base]) && !taint[idx]
+            clean_load = (base == "rip" || (table[base] && !taint[idx]) || (idx != "" && table[idx] && !taint[base]))
             if (slot != "" && (slot in sclean)) { clean_load = sclean[slot]; loadtable = stable[slot] }
           } else if (m ~ /^(cmp|test|bt)/) {
           } else if (slot != "" && n == 2 && gsrc != "") {
@@ -140,10 +141,10 @@ for obj in "$@"; do
       table[dreg] = (table[dreg] || (m ~ /^add/ && srctable)) && !srctaint && !taint[dreg]
       taint[dreg] = taint[dreg] || srctaint
     }
-    END { exit bad }
+    END { if (!seen) exit 3; exit bad }
   ') || rc=$?
   if ((rc > 1)); then
-    echo "$obj: could not be read" >&2
+    echo "$obj: no instructions read (GNU objdump is needed)" >&2
     exit 2
   fi
   if [[ -n $found ]]; then

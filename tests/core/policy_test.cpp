@@ -42,15 +42,15 @@ const Expect Table[] = {
     {"no vector unit", Plain, CT, "portable_ct", "portable_ct", "portable", false},
     {"no vector unit", Plain, Def, "", "tables", "portable", false},
     {"no vector unit", Plain, Fast, "", "tables", "portable", false},
-    {"AVX2", Avx2, CT, "avx2_sliced", "portable_ct", "avx2", true},
+    {"AVX2", Avx2, CT, "avx2_sliced", "avx2_sliced", "avx2", true},
     {"AVX2", Avx2, Def, "avx2_sliced", "tables", "avx2", true},
     {"AVX2", Avx2, Fast, "", "tables", "avx2", true},
-    {"AVX2 and GFNI, no VBMI", Avx2Gfni, CT, "avx2_sliced", "portable_ct", "avx2", true},
+    {"AVX2 and GFNI, no VBMI", Avx2Gfni, CT, "avx2_sliced", "avx2_sliced", "avx2", true},
     {"AVX2 and GFNI, no VBMI", Avx2Gfni, Def, "avx2_sliced", "tables", "avx2", true},
-    {"AVX-512 without GFNI", Avx512, CT, "avx512_sliced", "portable_ct", "avx512", true},
+    {"AVX-512 without GFNI", Avx512, CT, "avx512_sliced", "avx512_sliced", "avx512", true},
     {"AVX-512 without GFNI", Avx512, Def, "avx512_sliced", "tables", "avx512", true},
     {"AVX-512 without GFNI", Avx512, Fast, "", "tables", "avx512", true},
-    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, CT, "avx512gfni_permute", "portable_ct", "avx512", true},
+    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, CT, "avx512gfni_permute", "avx512gfni_permute", "avx512", true},
     {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Def, "avx512gfni_permute", "tables", "avx512", true},
     {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Fast, "", "tables", "avx512", true},
 };
@@ -62,8 +62,9 @@ TEST(KernelPolicy, EachPolicyPicksTheBestKernelTheCpuAllows) {
   for (const Expect& e : Table) {
     SCOPED_TRACE(testing::Message() << e.Cpu << ", " << PolicyName(e.Policy));
     const Core::PathOffer paths = Core::OfferFor(e.Features);
+    const Core::ChainedOffer chained = Core::ChainedFor(e.Features);
     const Core::KeyBuilderOffer keys = Core::KeyBuildersFor(e.Features);
-    const Core::Selection s = Core::Choose(e.Policy, paths.All(), keys.All());
+    const Core::Selection s = Core::Choose(e.Policy, paths.All(), chained.All(), keys.All());
     EXPECT_EQ(s.Independent == nullptr ? "" : std::string(s.Independent->Name), e.Independent);
     EXPECT_EQ(s.Chained->Name, e.Chained);
     EXPECT_EQ(s.Keys->Name, e.Keys);
@@ -131,7 +132,8 @@ TEST_F(Policies, ASnapshotHoldsItsKernelsWhileThePolicyChanges) {
     const Core::Snapshot inner;
     EXPECT_EQ(KernelInUse(TKernelWork::Chained).Name, "tables");
   }
-  EXPECT_EQ(KernelInUse(TKernelWork::Chained).Name, "portable_ct");
+  EXPECT_EQ(KernelInUse(TKernelWork::Chained).Name, KernelUnder(CT, TKernelWork::Chained).Name);
+  EXPECT_NE(KernelInUse(TKernelWork::Chained).Name, "tables");
 }
 
 // Every policy gives the same bytes in every mode, key size and carrier

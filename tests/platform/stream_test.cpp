@@ -84,6 +84,30 @@ TEST(MemoryStream, SetSizeCutsAndPullsThePositionBack) {
   EXPECT_EQ(S.Position(), 16);
 }
 
+// A derived stream may report any size; reads and writes still go by the
+// bytes the stream holds.
+TEST(MemoryStream, ReadsAndWritesGoByTheBytesHeldNotByAReportedSize) {
+  struct TReporting : TMemoryStream {
+    std::int64_t Reported = 0;
+    std::int64_t Size() override { return Reported; }
+  };
+  for (const std::int64_t Reported : {std::int64_t{0}, std::int64_t{1} << 40, std::int64_t{-5}}) {
+    SCOPED_TRACE(Reported);
+    TReporting S;
+    const Bytes Data = Pattern(10);
+    EXPECT_EQ(S.Write(Data.data(), 10), 10);
+    S.Reported = Reported;
+    S.SetPosition(4);
+    Bytes Got(100, 0);
+    EXPECT_EQ(S.Read(Got.data(), 100), 6);
+    EXPECT_EQ(Bytes(Got.begin(), Got.begin() + 6), Bytes(Data.begin() + 4, Data.end()));
+    S.SetPosition(8);
+    EXPECT_EQ(S.Write(Data.data(), 10), 10);
+    EXPECT_EQ(S.TMemoryStream::Size(), 18);
+    EXPECT_EQ(Bytes(S.Memory() + 8, S.Memory() + 18), Data);
+  }
+}
+
 TEST(FileStream, BehavesAsAStream) {
   TempDir Dir;
   TFileStream S(Dir / "f", TFileMode::fmCreate);

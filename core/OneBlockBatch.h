@@ -1,0 +1,59 @@
+// The chained modes and single blocks through a bulk kernel that computes
+// the S-boxes, one block per call: the kernel pads the block into a batch of
+// its own, which costs a whole batch but, where the kernel is fast, less than
+// the one-block constant-time path.
+#pragma once
+
+#include <cstring>
+
+#include "core/Paths.h"
+
+namespace Twofish::Core {
+
+template <BlocksFn Encrypt, BlocksFn Decrypt>
+struct OneBlockBatch {
+  static void Through(BlocksFn Fn, const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
+    std::uint8_t b[16];
+    std::memcpy(b, In.w, 16);
+    Fn(Key, b, b, 1);
+    std::memcpy(Out.w, b, 16);
+  }
+  static void EncryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { Through(Encrypt, Key, In, Out); }
+  static void DecryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { Through(Decrypt, Key, In, Out); }
+
+  static void Xor(std::uint8_t* Dst, const std::uint8_t* Src) {
+    for (int i = 0; i < 16; ++i) Dst[i] ^= Src[i];
+  }
+
+  // C(i) = E(P(i) ^ C(i-1)).
+  static void Cbc(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+    for (; Blocks > 0; --Blocks, Data += 16) {
+      Xor(Data, Chain);
+      Encrypt(Key, Data, Data, 1);
+      std::memcpy(Chain, Data, 16);
+    }
+  }
+
+  // C(i) = P(i) ^ E(C(i-1)).
+  static void Cfb(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+    for (; Blocks > 0; --Blocks, Data += 16) {
+      Encrypt(Key, Chain, Chain, 1);
+      Xor(Chain, Data);
+      std::memcpy(Data, Chain, 16);
+    }
+  }
+
+  // O(i) = E(O(i-1)); out = in ^ O(i).
+  static void Ofb(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+    for (; Blocks > 0; --Blocks, Data += 16) {
+      Encrypt(Key, Chain, Chain, 1);
+      Xor(Data, Chain);
+    }
+  }
+
+  static constexpr ChainedPath Path(std::string_view Name) {
+    return {Name, Access::Vector, EncryptOne, DecryptOne, Cbc, Cfb, Ofb};
+  }
+};
+
+}  // namespace Twofish::Core
