@@ -13,6 +13,7 @@
 #include "CoreKey.h"
 #include "core/ModeRuns.h"
 #include "core/Paths.h"
+#include "support/ModeModel.h"
 
 namespace Twofish::Test {
 namespace {
@@ -42,25 +43,19 @@ void Apply(ModeRun r, const CoreKey& k, Block& Chain, std::uint8_t* Data, std::s
   }
 }
 
-Block Xor(const Block& a, const Block& b) {
-  Block r;
-  for (std::size_t i = 0; i < 16; ++i) r[i] = a[i] ^ b[i];
-  return r;
-}
-
 // One block through the mode's formula; Chain moves on as the mode says.
 Block Step(ModeRun r, const CoreKey& k, Block& Chain, const Block& In) {
-  Block out{};
-  switch (r) {
-    case ModeRun::EcbEnc: return Encrypt(k, In);
-    case ModeRun::EcbDec: return Decrypt(k, In);
-    case ModeRun::CbcEnc: Chain = Encrypt(k, Xor(In, Chain)); return Chain;
-    case ModeRun::CbcDec: out = Xor(Decrypt(k, In), Chain); Chain = In; return out;
-    case ModeRun::CfbEnc: Chain = Xor(In, Encrypt(k, Chain)); return Chain;
-    case ModeRun::CfbDec: out = Xor(In, Encrypt(k, Chain)); Chain = In; return out;
-    case ModeRun::Ofb: Chain = Encrypt(k, Chain); return Xor(In, Chain);
-  }
-  return out;
+  struct As {
+    TCipherMode Mode;
+    bool Encrypt;
+  };
+  static constexpr As Of[] = {{TCipherMode::ECB, true},  {TCipherMode::ECB, false}, {TCipherMode::CBC, true},
+                              {TCipherMode::CBC, false}, {TCipherMode::CFB, true},  {TCipherMode::CFB, false},
+                              {TCipherMode::OFB, true}};
+  const As a = Of[static_cast<int>(r)];
+  const auto E = [&k](const Block& b) { return Encrypt(k, b); };
+  const auto D = [&k](const Block& b) { return Decrypt(k, b); };
+  return Test::ModeStep(a.Mode, a.Encrypt, E, D, Chain, In);
 }
 
 Bytes Expected(ModeRun r, const CoreKey& k, Block& Chain, const Bytes& In) {
