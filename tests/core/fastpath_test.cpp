@@ -237,7 +237,7 @@ TEST_P(FastPath, KernelsReadNothingOutsideTheirBlocks) {
 TEST_P(FastPath, AKeyViewWithoutSBoxKeysStillGivesTheCipher) {
   for (const std::int32_t bits : {128, 256}) {
     const CoreKey k = RandomKey(bits);
-    const Core::KeyView bare{k.SubKeys, k.SBox};
+    const Core::KeyView bare = Core::KeyView::TablesOnly(k.SubKeys, k.SBox);
     const std::size_t n = 100;
     const Bytes in = Random(16 * n);
     Block none{};
