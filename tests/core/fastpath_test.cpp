@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "CoreKey.h"
 #include "core/ModeRuns.h"
 #include "core/Paths.h"
@@ -172,6 +175,55 @@ TEST_P(FastPath, KernelsWriteExactlyTheirBlocksOutOfPlace) {
     path.Decrypt(k.View(), in.data(), out.data(), n);
     EXPECT_TRUE(std::equal(wantDec.begin(), wantDec.end(), out.begin())) << n << " blocks";
     EXPECT_EQ(out[16 * n + 15], 0xA5);
+  }
+}
+
+// Blocks that end where readable memory ends, and start where it starts: a
+// kernel that loads a whole vector past its last block, or before its
+// first, faults here instead of reading a neighbour's bytes.
+class Fenced {
+ public:
+  explicit Fenced(std::size_t Bytes) : FPage(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+    FBody = (Bytes + FPage - 1) / FPage * FPage;
+    void* m = mmap(nullptr, FBody + 2 * FPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    FBase = m == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(m);
+    if (FBase != nullptr) mprotect(FBase + FPage, FBody, PROT_READ | PROT_WRITE);
+  }
+  ~Fenced() {
+    if (FBase != nullptr) munmap(FBase, FBody + 2 * FPage);
+  }
+  Fenced(const Fenced&) = delete;
+  Fenced& operator=(const Fenced&) = delete;
+
+  bool Ok() const { return FBase != nullptr; }
+  // Bytes bytes against the end of the readable pages, or against their start.
+  std::uint8_t* AtEnd(std::size_t Bytes) const { return FBase + FPage + FBody - Bytes; }
+  std::uint8_t* AtStart() const { return FBase + FPage; }
+
+ private:
+  std::size_t FPage;
+  std::size_t FBody = 0;
+  std::uint8_t* FBase = nullptr;
+};
+
+TEST_P(FastPath, KernelsReadNothingOutsideTheirBlocks) {
+  const CoreKey k = RandomKey(256);
+  Fenced fence(16 * 300);
+  ASSERT_TRUE(fence.Ok());
+  for (const ModeRun r : {ModeRun::EcbEnc, ModeRun::EcbDec, ModeRun::CbcDec, ModeRun::CfbDec}) {
+    for (const std::size_t n : Counts()) {
+      if (n > 300) continue;
+      for (std::uint8_t* at : {fence.AtEnd(16 * n), fence.AtStart()}) {
+        const Bytes in = Random(16 * n);
+        const Block iv = RandomBlock();
+        Block wantChain = iv;
+        const Bytes want = Expected(r, k, wantChain, in);
+        std::memcpy(at, in.data(), in.size());
+        Block chain = iv;
+        Apply(r, k, chain, at, n);
+        ASSERT_TRUE(std::equal(want.begin(), want.end(), at)) << NameOf(r) << " " << n << " blocks";
+      }
+    }
   }
 }
 
