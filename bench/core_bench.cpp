@@ -14,14 +14,8 @@ namespace {
 
 using namespace Twofish;
 
-struct BenchKey {
-  std::int32_t Bits = 0;
-  std::uint32_t SubKeys[40]{};
-  std::uint32_t SBoxKeys[4]{};
-  std::uint32_t SBox[1024]{};
-
-  Core::KeyState State() { return {Bits, SubKeys, SBoxKeys, SBox}; }
-  Core::KeyView View() const { return {SubKeys, SBox, SBoxKeys, Bits}; }
+struct BenchKey : Core::Key {
+  Core::KeyView View() const { return Core::KeyView::Of(*this); }
 };
 
 constexpr std::uint8_t Material[32] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF, 0xFE, 0xDC, 0xBA,
@@ -30,7 +24,7 @@ constexpr std::uint8_t Material[32] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD,
 
 BenchKey Keyed() {
   BenchKey k;
-  Core::KeySetup(Material, 32, 256, k.State());
+  Core::KeySetup(Material, 32, 256, k);
   return k;
 }
 
@@ -38,7 +32,7 @@ void BM_KeySetup(benchmark::State& State) {
   const auto bits = static_cast<std::int32_t>(State.range(0));
   BenchKey k;
   for (auto _ : State) {
-    Core::KeySetup(Material, bits / 8, bits, k.State());
+    Core::KeySetup(Material, bits / 8, bits, k);
     benchmark::ClobberMemory();
   }
   State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations()));

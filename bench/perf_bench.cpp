@@ -20,18 +20,13 @@ using namespace Twofish;
 
 constexpr std::size_t Piece = 4096;
 
-struct BenchKey {
-  std::int32_t Bits = 0;
-  std::uint32_t SubKeys[40]{};
-  std::uint32_t SBoxKeys[4]{};
-  std::uint32_t SBox[1024]{};
-
+struct BenchKey : Core::Key {
   explicit BenchKey(std::int32_t KeyBits = 128) {
     std::uint8_t material[32];
     for (std::uint8_t i = 0; i < 32; ++i) material[i] = static_cast<std::uint8_t>(i + 1);
-    Core::KeySetup(material, KeyBits / 8, KeyBits, {Bits, SubKeys, SBoxKeys, SBox});
+    Core::KeySetup(material, KeyBits / 8, KeyBits, *this);
   }
-  Core::KeyView View() const { return {SubKeys, SBox, SBoxKeys, Bits}; }
+  Core::KeyView View() const { return Core::KeyView::Of(*this); }
 };
 
 // 0 ECB-enc, 1 ECB-dec, 2 CBC-dec, 3 CFB-dec.

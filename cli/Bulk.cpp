@@ -18,9 +18,9 @@
 
 #include <unistd.h>
 
-#include <twofish/SecureZero.h>
 #include "CountingStream.h"
 #include "Errors.h"
+#include "Piece.h"
 #include "SpanStream.h"
 #include "TextForm.h"
 
@@ -29,15 +29,6 @@ namespace Twofish::Cli {
 namespace {
 
 constexpr std::int32_t Piece = TTwofish::PieceSize;
-
-// A piece of plaintext or ciphertext, wiped however the run ends.
-struct TPiece {
-  std::array<std::uint8_t, Piece> Bytes{};
-  TPiece() = default;
-  ~TPiece() { SecureZero(Bytes.data(), Bytes.size()); }
-  TPiece(const TPiece&) = delete;
-  TPiece& operator=(const TPiece&) = delete;
-};
 
 bool IsLengthError(const EInputError& Error) {
   return std::string_view(Error.what()).find("length is not") != std::string_view::npos;

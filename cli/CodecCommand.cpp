@@ -22,6 +22,7 @@ int RunCodec(const TOptions& Options) {
     RequireTextForm(Data);
     WriteAll(Output.Stream(), TTwofish::DecodeString(std::move(Data)));
   }
+  Input.CheckUnchanged();
   Output.Commit();
   return 0;
 }

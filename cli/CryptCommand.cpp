@@ -103,6 +103,7 @@ int RunCrypt(const TOptions& Options) {
   if (Encrypt && !Options.Text && Output.IsTerminal())
     throw EUsage("ciphertext is binary and is not written to a terminal: use --text or redirect the output");
   TTwofish Cipher;
+  const TBufferWipe WipeOnExit(Cipher);
   Configure(Cipher, Options, Encrypt);
   if (!Encrypt) {
     Decrypt(Cipher, Options, Input, Output);

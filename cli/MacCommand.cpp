@@ -17,10 +17,13 @@ namespace Twofish::Cli {
 int RunMac(const TOptions& Options) {
   TInput Input(Options.Input);
   TTwofish Cipher;
+  const TBufferWipe WipeOnExit(Cipher);
   Configure(Cipher, Options, false);
   TNullStream Discard;
   TProgress Progress = MakeProgress(Options, Input.Stream());
   RunBulk(Cipher, TDirection::Encrypt, Input.Stream(), Discard, Progress);
+  // A MAC of neither the old nor the new content would mislead.
+  Input.CheckUnchanged();
   std::string Mac;
   Cipher.CBCMACString(Mac);
   if (!Options.Expect) {

@@ -37,8 +37,8 @@ void Report(const char* Message) {
   std::fprintf(stderr, "twofish: %s%s\n", Message, NoIV ? " (a chained mode needs --iv or --iv-file)" : "");
 }
 
-// --kernels sets the process's kernel policy for the run; the policy the
-// caller had comes back when the run ends, however it ends.
+// --kernels sets the process's kernel policy; a later call starts from the
+// policy the caller had.
 class TPolicyKept {
  public:
   TPolicyKept() : FPolicy(KernelPolicy()) {}
@@ -52,12 +52,14 @@ class TPolicyKept {
 
 }  // namespace
 
-int Run(int Argc, char** Argv) {
-  const TPolicyKept Policy;
+int Run(int Argc, char** Argv, TKeyPrompt Prompt) {
+  const TPolicyKept Kept;
   try {
     int Status = 0;
-    const auto Options = ParseCommandLine(Argc, Argv, Status);
-    return Options ? Dispatch(*Options) : Status;
+    auto Options = ParseCommandLine(Argc, Argv, Status);
+    if (!Options) return Status;
+    Options->Key.MayPrompt = Prompt == TKeyPrompt::Terminal;
+    return Dispatch(*Options);
   } catch (const EUsage& E) {
     Report(E.what());
     return 2;

@@ -9,6 +9,8 @@
 
 namespace Twofish::Cli {
 
+TBufferWipe::~TBufferWipe() { SecureZero(FCipher.Buffer().data(), FCipher.Buffer().size()); }
+
 void Configure(TTwofish& Cipher, const TOptions& Options, bool ConfirmKey) {
   Cipher.SetKeySize(Options.KeySize);
   Cipher.SetCipherMode(Options.Mode);

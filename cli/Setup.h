@@ -13,6 +13,19 @@
 
 namespace Twofish::Cli {
 
+// Wipes the component's buffer when the run ends, however it ends: the last
+// piece of plaintext is left there, and the component's Burn leaves it.
+class TBufferWipe {
+ public:
+  explicit TBufferWipe(TTwofish& Cipher) : FCipher(Cipher) {}
+  ~TBufferWipe();
+  TBufferWipe(const TBufferWipe&) = delete;
+  TBufferWipe& operator=(const TBufferWipe&) = delete;
+
+ private:
+  TTwofish& FCipher;
+};
+
 // Key size and mode first, since the key schedule reads the key size; then
 // the key (asked twice when ConfirmKey) and the IV.
 void Configure(TTwofish& Cipher, const TOptions& Options, bool ConfirmKey);

@@ -138,7 +138,7 @@ void TTwofish::RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt) {
   }
   const std::size_t blocks = Count / 16;
   std::uint8_t* last = Data + (blocks - 1) * 16;
-  const Core::KeyView key{FSubKeys, FSBox, FSBoxKeys, FKeyBits};
+  const Core::KeyView key = Core::KeyView::Of(FKey);
   std::uint8_t* chain = FChain.data();
   const bool holdsInput = FCipherMode != TCipherMode::ECB && !(FCipherMode == TCipherMode::CBC && Encrypt);
   if (holdsInput) std::memcpy(FHold.data(), last, 16);

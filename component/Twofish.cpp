@@ -114,24 +114,21 @@ void TTwofish::Burn() {
   SecureZero(&FIVSet, sizeof FIVSet);
   SecureZero(FChain.data(), FChain.size());
   SecureZero(FHold.data(), FHold.size());
-  SecureZero(&FKeyBits, sizeof FKeyBits);
-  SecureZero(FSubKeys, sizeof FSubKeys);
-  SecureZero(FSBoxKeys, sizeof FSBoxKeys);
-  SecureZero(FSBox, sizeof FSBox);
+  SecureZero(&FKey, sizeof FKey);
   SecureZero(FBlock.data(), FBlock.size());
 }
 
 void TTwofish::Twofish_Core_Key_setup(std::span<const std::uint8_t> KeyMaterial, std::int32_t KeyLen) {
   RequireKeySize(FKeySize);
-  Core::KeySetup(KeyMaterial, KeyLen, KeyBitsOf(FKeySize), {FKeyBits, FSubKeys, FSBoxKeys, FSBox});
+  Core::KeySetup(KeyMaterial, KeyLen, KeyBitsOf(FKeySize), FKey);
 }
 
 void TTwofish::Twofish_Core_Block_Encrypt(const TQuadWord& InBlock, TQuadWord& OutBlock) const {
-  Core::EncryptOne({FSubKeys, FSBox, FSBoxKeys, FKeyBits}, InBlock, OutBlock);
+  Core::EncryptOne(Core::KeyView::Of(FKey), InBlock, OutBlock);
 }
 
 void TTwofish::Twofish_Core_Block_Decrypt(const TQuadWord& InBlock, TQuadWord& OutBlock) const {
-  Core::DecryptOne({FSubKeys, FSBox, FSBoxKeys, FKeyBits}, InBlock, OutBlock);
+  Core::DecryptOne(Core::KeyView::Of(FKey), InBlock, OutBlock);
 }
 
 }  // namespace Twofish

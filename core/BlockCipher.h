@@ -3,20 +3,28 @@
 
 #include <cstdint>
 
+#include <twofish/KeyState.h>
 #include <twofish/QuadWord.h>
 
 namespace Twofish::Core {
 
-// The parts of a key state that block work reads: K0..K39 and the
-// interleaved S-boxes (S0[b] = SBox[2b], S1[b] = SBox[2b+1],
-// S2[b] = SBox[512+2b], S3[b] = SBox[513+2b]). Kernels that compute the
-// S-boxes rather than look them up also read the S-box key words and the key
-// size they were made for; without them (null) those kernels look up too.
+// What block work reads of a key state: K0..K39 and the interleaved S-boxes
+// (see Key). Kernels that compute the S-boxes rather than look them up also
+// read the S-box key words and the key size they were made for. A view says
+// which it carries: Of gives all of it, TablesOnly the tables alone, for
+// which every kernel looks the S-boxes up. Files built with instruction-set
+// flags read the fields only: a member function called there would be
+// defined there with inline linkage.
 struct KeyView {
   const std::uint32_t* SubKeys;
   const std::uint32_t* SBox;
-  const std::uint32_t* SBoxKeys = nullptr;
-  std::int32_t KeyBits = 0;
+  const std::uint32_t* SBoxKeys;  // null in a view of the tables only
+  std::int32_t KeyBits;
+
+  static KeyView Of(const Key& k) { return {k.SubKeys, k.SBox, k.SBoxKeys, k.Bits}; }
+  static KeyView TablesOnly(const std::uint32_t* SubKeys, const std::uint32_t* SBox) {
+    return {SubKeys, SBox, nullptr, 0};
+  }
 };
 
 // In and Out may be the same block.

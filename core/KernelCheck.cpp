@@ -28,16 +28,11 @@ constexpr std::int32_t KeySizes[3] = {128, 192, 256};
 constexpr std::size_t Counts[] = {1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 300};
 constexpr std::size_t MaxBlocks = 300;
 
-struct Key {
-  std::int32_t Bits = 0;
-  std::uint32_t SubKeys[40]{};
-  std::uint32_t SBoxKeys[4]{};
-  std::uint32_t SBox[1024]{};
-
+struct Key : Core::Key {
   Key(const Core::KeyBuilder& Build, const std::uint8_t* Material, std::int32_t KeyBits) {
-    Core::KeySetupWith(Build, {Material, 32}, 32, KeyBits, {Bits, SubKeys, SBoxKeys, SBox});
+    Core::KeySetupWith(Build, {Material, 32}, 32, KeyBits, *this);
   }
-  KeyView View() const { return {SubKeys, SBox, SBoxKeys, Bits}; }
+  KeyView View() const { return KeyView::Of(*this); }
   bool operator==(const Key& o) const {
     return Bits == o.Bits && std::memcmp(SubKeys, o.SubKeys, sizeof SubKeys) == 0 &&
            std::memcmp(SBoxKeys, o.SBoxKeys, sizeof(std::uint32_t) * static_cast<std::size_t>(Bits / 64)) == 0 &&

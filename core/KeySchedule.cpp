@@ -90,12 +90,12 @@ std::uint32_t H(std::uint32_t X, std::span<const std::uint32_t> L) {
 }
 
 void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::int32_t KeyBits,
-              const KeyState& Out) {
+              Key& Out) {
   KeySetupWith(*Current().Keys, Material, KeyLen, KeyBits, Out);
 }
 
 void KeySetupWith(const KeyBuilder& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
-                  std::int32_t KeyBits, const KeyState& Out) {
+                  std::int32_t KeyBits, Key& Out) {
   RequireTables();
   const int k = PairsFor(KeyBits);
 
@@ -111,10 +111,10 @@ void KeySetupWith(const KeyBuilder& Build, std::span<const std::uint8_t> Materia
     Mo[i] = LoadWord(key + 8 * i + 4);
   }
 
-  Out.KeyBits = 64 * k;
+  Out.Bits = 64 * k;
   for (int i = 0; i < k; ++i) Out.SBoxKeys[k - 1 - i] = RSEncode(Me[i], Mo[i]);
-  Build.SubKeys(k, Me, Mo, Out.SubKeys.data());
-  Build.SBoxes(k, Out.SBoxKeys.data(), Out.SBox.data());
+  Build.SubKeys(k, Me, Mo, Out.SubKeys);
+  Build.SBoxes(k, Out.SBoxKeys, Out.SBox);
 
   SecureZero(key, sizeof key);
   SecureZero(Me, sizeof Me);

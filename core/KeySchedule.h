@@ -4,27 +4,21 @@
 #include <cstdint>
 #include <span>
 
-namespace Twofish::Core {
+#include <twofish/KeyState.h>
 
-// Where the key schedule writes: the four key-state fields of an instance.
-struct KeyState {
-  std::int32_t& KeyBits;
-  std::span<std::uint32_t, 40> SubKeys;
-  std::span<std::uint32_t, 4> SBoxKeys;
-  std::span<std::uint32_t, 1024> SBox;
-};
+namespace Twofish::Core {
 
 // Builds the key state for a key of KeyBits (128, 192 or 256; any other value
 // counts as 128) bits from the first KeyLen bytes of Material (no more than
 // Material holds, at most 32 read, none when KeyLen <= 0), zero-extended to the
 // key size. Writes SBoxKeys[0..KeyBits/64-1] only. Wipes its copies of the key.
 void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::int32_t KeyBits,
-              const KeyState& Out);
+              Key& Out);
 
 // The same with the builder given rather than the one in force.
 struct KeyBuilder;
 void KeySetupWith(const KeyBuilder& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
-                  std::int32_t KeyBits, const KeyState& Out);
+                  std::int32_t KeyBits, Key& Out);
 
 // The RS code of one key word pair (even word, odd word).
 std::uint32_t RSEncode(std::uint32_t Even, std::uint32_t Odd);

@@ -55,18 +55,16 @@ const BulkPath* Find(std::string_view Name) {
 // A key state and data of scattered values: with zeros every lookup would hit
 // the same entry, which flatters gathers. The kernels that compute the
 // S-boxes take longer the longer the key; they are timed at 128 bits.
-struct Sample {
-  std::uint32_t SubKeys[40];
-  std::uint32_t SBox[1024];
-  std::uint32_t SBoxKeys[2];
+struct Sample : Key {
   alignas(64) std::uint8_t Data[4096];
 
   Sample() {
     std::uint32_t v = 0x9E3779B9;
     auto next = [&v] { return v = v * 1664525 + 1013904223; };
+    Bits = 128;
     for (std::uint32_t& w : SubKeys) w = next();
     for (std::uint32_t& w : SBox) w = next();
-    for (std::uint32_t& w : SBoxKeys) w = next();
+    for (int i = 0; i < 2; ++i) SBoxKeys[i] = next();
     for (std::uint8_t& b : Data) b = static_cast<std::uint8_t>(next() >> 24);
   }
 };
@@ -75,7 +73,7 @@ struct Sample {
 // depend on the key or the data beyond that. Two untimed runs first, so that
 // vector units that power up on first use are up.
 std::chrono::nanoseconds Cost(const BulkPath& p, Sample& s) {
-  const KeyView key{s.SubKeys, s.SBox, s.SBoxKeys, 128};
+  const KeyView key = KeyView::Of(s);
   auto best = std::chrono::nanoseconds::max();
   for (int i = 0; i < 7; ++i) {
     const auto start = std::chrono::steady_clock::now();

@@ -129,7 +129,7 @@ int Command(const std::vector<std::string>& Args, const std::string& Stdin, std:
     const TRedirect In(STDIN_FILENO, PathOf("stdin"), O_RDONLY);
     const TRedirect Out(STDOUT_FILENO, PathOf("stdout"), O_WRONLY | O_CREAT | O_TRUNC);
     const TRedirect Err(STDERR_FILENO, PathOf("stderr"), O_WRONLY | O_CREAT | O_TRUNC);
-    Status = Cli::Run(static_cast<int>(Words.size()), Argv.data());
+    Status = Cli::Run(static_cast<int>(Words.size()), Argv.data(), Cli::TKeyPrompt::Never);
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);

@@ -163,8 +163,9 @@ struct Sliced {
     SecureZero(last, sizeof last);
   }
 
-  // Every block computed; a key view that does not say which S-box keys it
-  // was made from goes through Tables instead.
+  // Every block computed. A view of the tables only (KeyView::TablesOnly)
+  // has nothing to compute the S-boxes from, so it goes through Tables, as
+  // does one whose key size the schedule never makes.
   template <bool Encrypting>
   static void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks,
                   BlocksFn Tables) {

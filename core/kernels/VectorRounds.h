@@ -74,12 +74,14 @@ struct VectorRounds {
   void Round(const KeyView& key, const GFn& G, int r, int a, int b, int c, int d) {
     V t0[Groups], t1[Groups];
     G(*this, a, b, t0, t1);
+    // f1 = t0 + 2 t1 + k1 = f0 + t1 + (k1 - k0): four adds a group rather
+    // than five. The key words stay in vector registers.
     const V k0 = Isa::Splat32(key.SubKeys[2 * r + 8]);
-    const V k1 = Isa::Splat32(key.SubKeys[2 * r + 9]);
+    const V k1 = Isa::Sub32(Isa::Splat32(key.SubKeys[2 * r + 9]), k0);
     for (std::size_t g = 0; g < Groups; ++g) {
       V* v = x[g];
       const V f0 = Isa::Add32(Isa::Add32(t0[g], t1[g]), k0);
-      const V f1 = Isa::Add32(Isa::Add32(t0[g], Isa::Add32(t1[g], t1[g])), k1);
+      const V f1 = Isa::Add32(f0, Isa::Add32(t1[g], k1));
       if constexpr (Encrypting) {
         v[d] = Isa::Xor(Isa::Rol1(v[d]), f1);
         v[c] = Isa::Ror1(Isa::Xor(v[c], f0));

@@ -32,6 +32,7 @@ struct Avx2 {
   // (a & m) ^ c.
   static V AndXor(V a, V m, V c) { return _mm256_xor_si256(_mm256_and_si256(a, m), c); }
   static V Add32(V a, V b) { return _mm256_add_epi32(a, b); }
+  static V Sub32(V a, V b) { return _mm256_sub_epi32(a, b); }
   static V Add8(V a, V b) { return _mm256_add_epi8(a, b); }
   static V Rol1(V a) { return _mm256_or_si256(_mm256_slli_epi32(a, 1), _mm256_srli_epi32(a, 31)); }
   static V Ror1(V a) { return _mm256_or_si256(_mm256_srli_epi32(a, 1), _mm256_slli_epi32(a, 31)); }

@@ -39,6 +39,7 @@ struct Avx512 {
   static V AndNot(V a, V b) { return _mm512_andnot_si512(a, b); }
   static V AndXor(V a, V m, V c) { return _mm512_ternarylogic_epi32(a, m, c, 0x6A); }
   static V Add32(V a, V b) { return _mm512_add_epi32(a, b); }
+  static V Sub32(V a, V b) { return _mm512_sub_epi32(a, b); }
   static V Add8(V a, V b) { return _mm512_add_epi8(a, b); }
   static V Rol1(V a) { return _mm512_rol_epi32(a, 1); }
   static V Ror1(V a) { return _mm512_ror_epi32(a, 1); }

@@ -13,6 +13,7 @@
 #include "Exception.h"
 #include "Export.h"
 #include "KernelPolicy.h"
+#include "KeyState.h"
 #include "QuadWord.h"
 #include "Rotate.h"
 #include "SecureZero.h"
@@ -103,10 +104,7 @@ class TWOFISH_API TTwofish : public TComponent {
   bool FIVSet{};
   TBlock FChain{};
   TBlock FHold{};
-  std::int32_t FKeyBits{};
-  std::uint32_t FSubKeys[40]{};
-  std::uint32_t FSBoxKeys[4]{};
-  std::uint32_t FSBox[1024]{};
+  Core::Key FKey{};
   TBlock FBlock{};
   TCipherMode FCipherMode{};
   TKeySize FKeySize{};

@@ -95,6 +95,18 @@ expect_status 1 "an input that grew during the run"
 expect_message "changed size" "an input that grew during the run"
 check "[ -z \"\$(ls -A box)\" ]" "an input that grew left files: $(ls -A box)"
 
+# mac likewise: no MAC of a file that changed under it.
+cp plain growing
+"$TWOFISH" mac --key-file key.fifo --iv "$IV_HEX" growing >out.txt 2>err.txt </dev/null &
+pid=$!
+for _ in $(seq 100); do ls -l "/proc/$pid/fd" 2>/dev/null | grep -q growing && break; sleep 0.1; done
+head -c 3000 /dev/urandom >>growing
+printf 'key\n' >key.fifo
+wait "$pid"
+RC=$?
+expect_status 1 "mac of an input that grew during the run"
+check "[ ! -s out.txt ]" "mac of an input that grew printed a MAC"
+
 # The longest name a folder takes works; the temporary name is always short.
 long=$(head -c 255 /dev/zero | tr '\0' n)
 run encrypt "${k[@]}" plain "box/$long"

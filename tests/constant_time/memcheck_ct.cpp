@@ -36,11 +36,7 @@ void Public(const void* p, std::size_t n) { VALGRIND_MAKE_MEM_DEFINED(p, n); }
 
 // A key state and text, made from fixed random bytes and then marked secret.
 // Only the key size and the pointers stay public.
-struct Secrets {
-  std::int32_t Bits = 0;
-  std::uint32_t SubKeys[40]{};
-  std::uint32_t SBoxKeys[4]{};
-  std::uint32_t SBox[1024]{};
+struct Secrets : Core::Key {
   std::uint8_t Chain[16]{};
   std::uint8_t Text[16 * 40]{};
   std::uint8_t Material[32]{};
@@ -50,13 +46,13 @@ struct Secrets {
     for (auto& b : Material) b = static_cast<std::uint8_t>(rng());
     for (auto& b : Chain) b = static_cast<std::uint8_t>(rng());
     for (auto& b : Text) b = static_cast<std::uint8_t>(rng());
-    Core::KeySetup(Material, 32, KeyBits, Core::KeyState{Bits, SubKeys, SBoxKeys, SBox});
+    Core::KeySetup(Material, 32, KeyBits, *this);
     for (const auto& [p, n] : Regions()) Secret(p, n);
   }
   ~Secrets() {
     for (const auto& [p, n] : Regions()) Public(p, n);
   }
-  Core::KeyView View() const { return {SubKeys, SBox, SBoxKeys, Bits}; }
+  Core::KeyView View() const { return Core::KeyView::Of(*this); }
 
   std::vector<std::pair<const void*, std::size_t>> Regions() const {
     return {{SubKeys, sizeof SubKeys}, {SBoxKeys, sizeof SBoxKeys}, {SBox, sizeof SBox},
@@ -109,7 +105,7 @@ void Exercise(const TKernelInfo& Kernel, Secrets& s) {
     case TKernelWork::KeySetup:
       for (const Core::KeyBuilder& b : Core::KeyBuilders())
         if (b.Name == Kernel.Name)
-          Core::KeySetupWith(b, s.Material, 32, s.Bits, Core::KeyState{s.Bits, s.SubKeys, s.SBoxKeys, s.SBox});
+          Core::KeySetupWith(b, s.Material, 32, s.Bits, s);
       break;
   }
 }

@@ -14,19 +14,15 @@ namespace Twofish::Test {
 
 using Block = std::array<std::uint8_t, 16>;
 
-struct CoreKey {
-  std::int32_t Bits = 0;
-  std::uint32_t SubKeys[40]{};
-  std::uint32_t SBoxKeys[4]{};
-  std::uint32_t SBox[1024]{};
-
+// The library's key state, with what the tests ask of it.
+struct CoreKey : Core::Key {
   void Load(std::span<const std::uint8_t> Material, std::int32_t Len, std::int32_t KeyBits) {
-    Core::KeySetup(Material, Len, KeyBits, Core::KeyState{Bits, SubKeys, SBoxKeys, SBox});
+    Core::KeySetup(Material, Len, KeyBits, *this);
   }
   void Load(const std::vector<std::uint8_t>& Material, std::int32_t KeyBits) {
     Load(Material, static_cast<std::int32_t>(Material.size()), KeyBits);
   }
-  Core::KeyView View() const { return {SubKeys, SBox, SBoxKeys, Bits}; }
+  Core::KeyView View() const { return Core::KeyView::Of(*this); }
   int Pairs() const { return Bits / 64; }
 
   // The fields a key load writes; SBoxKeys only as far as the key size uses.

@@ -80,7 +80,7 @@ TEST_P(ConstantTimeRuns, SingleBlocksMatchTheTablesAlsoInPlace) {
 // gives the cipher's bytes.
 TEST_P(ConstantTimeRuns, ViewWithoutSBoxKeysStillGivesTheCipher) {
   const CoreKey k = Key();
-  const Core::KeyView tablesOnly{k.SubKeys, k.SBox};
+  const Core::KeyView tablesOnly = Core::KeyView::TablesOnly(k.SubKeys, k.SBox);
   const Block in = RandomBlock();
   TQuadWord out;
   Ct::EncryptBlock(tablesOnly, ToWords(in), out);

@@ -104,6 +104,35 @@ TEST(ReliabilityThreads, SeparateInstancesOnSeparateThreads) {
   }
 }
 
+// The kernel policy switched from another thread while the instances work,
+// also in the middle of a stream: every byte stays the same.
+TEST(ReliabilityThreads, KernelPolicySwitchedWhileOthersWork) {
+  const TKernelPolicy Before = KernelPolicy();
+  const std::vector<TSetup> All = Setups();
+  const std::string Plain = AsText(Pattern(9000, 11));
+  std::vector<TWork> Expected;
+  for (const TSetup& S : All) Expected.push_back(RunOnce(S, Plain));
+
+  std::atomic<bool> Done{false};
+  std::thread Switcher([&] {
+    for (unsigned I = 0; !Done.load(); ++I) SetKernelPolicy(static_cast<TKernelPolicy>(I % 3));
+  });
+  std::vector<int> Wrong(All.size());
+  std::vector<std::thread> Threads;
+  for (std::size_t I = 0; I < All.size(); ++I)
+    Threads.emplace_back([&, I] {
+      for (int R = 0; R < 4; ++R) {
+        const TWork W = RunOnce(All[I], Plain);
+        if (W.String != Expected[I].String || W.Stream != Expected[I].Stream || W.Decrypted != Plain) ++Wrong[I];
+      }
+    });
+  for (auto& T : Threads) T.join();
+  Done.store(true);
+  Switcher.join();
+  SetKernelPolicy(Before);
+  for (std::size_t I = 0; I < All.size(); ++I) EXPECT_EQ(Wrong[I], 0) << "thread " << I;
+}
+
 TEST(ReliabilityThreads, TextFormOfOneInstanceFromSeveralThreads) {
   TTwofish Shared;
   Key(Shared, {TCipherMode::CBC, TKeySize::Large256, "the shared instance's key", "shared IV"});

@@ -18,10 +18,10 @@ struct TTwofishInspector {
   TBlock& Chain() { return T.FChain; }
   TBlock& Hold() { return T.FHold; }
   TBlock& Block() { return T.FBlock; }
-  std::int32_t& KeyBits() { return T.FKeyBits; }
-  std::span<std::uint32_t, 40> SubKeys() { return T.FSubKeys; }
-  std::span<std::uint32_t, 4> SBoxKeys() { return T.FSBoxKeys; }
-  std::span<std::uint32_t, 1024> SBox() { return T.FSBox; }
+  std::int32_t& KeyBits() { return T.FKey.Bits; }
+  std::span<std::uint32_t, 40> SubKeys() { return T.FKey.SubKeys; }
+  std::span<std::uint32_t, 4> SBoxKeys() { return T.FKey.SBoxKeys; }
+  std::span<std::uint32_t, 1024> SBox() { return T.FKey.SBox; }
   std::uint8_t* BufferPtr() { return T.FBufferPtr; }
   void RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt) { T.RunBlocks(Data, Count, Encrypt); }
 };

@@ -1,0 +1,21 @@
+// The state a loaded key leaves: what the key schedule writes and every
+// kernel reads. One type for the component, the core and whatever tests or
+// times them.
+#pragma once
+
+#include <cstdint>
+
+namespace Twofish::Core {
+
+// Bits is the key size it was made for (128, 192 or 256; 0 before any key).
+// SBoxKeys holds Bits / 64 S-box key words, the rest zero; SBox the four
+// key-dependent S-boxes, interleaved (S0[b] = SBox[2b], S1[b] = SBox[2b+1],
+// S2[b] = SBox[512+2b], S3[b] = SBox[513+2b]).
+struct Key {
+  std::int32_t Bits{};
+  std::uint32_t SubKeys[40]{};
+  std::uint32_t SBoxKeys[4]{};
+  std::uint32_t SBox[1024]{};
+};
+
+}  // namespace Twofish::Core
