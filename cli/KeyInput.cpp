@@ -58,10 +58,11 @@ void ReadKeyEnv(const std::string& Name, TSecret& Key) {
   if (!Fits) throw EFailure("environment variable '" + Name + "' is too long for a key");
 }
 
-// Only someone at a terminal is asked; a script or harness that left the key
-// out gets an error rather than a prompt it cannot see.
-void PromptKey(TSecret& Key, bool Confirm) {
-  if (!isatty(STDIN_FILENO) || !PromptSecret("Key: ", Key))
+// The question goes to the controlling terminal, so the data may still come
+// from a pipe; without a terminal, or when the caller forbids prompts, the
+// key left out is an error rather than a prompt nobody sees.
+void PromptKey(TSecret& Key, bool Confirm, bool MayPrompt) {
+  if (!MayPrompt || !PromptSecret("Key: ", Key))
     throw EUsage("no key given and no terminal to ask on: use --key-file or --key-env");
   if (!Confirm) return;
   TSecret Again;
@@ -111,7 +112,7 @@ void LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
   else if (!Options.Env.empty())
     ReadKeyEnv(Options.Env, Key);
   else
-    PromptKey(Key, Confirm);
+    PromptKey(Key, Confirm, Options.MayPrompt);
   if (Options.Hex) DecodeHexKey(Key);
   Initialise(Cipher, Key);
 }

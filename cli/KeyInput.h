@@ -12,6 +12,7 @@ struct TKeyOptions {
   std::string File;  // its first line is the key
   std::string Env;   // the name of a variable holding the key
   bool Hex = false;  // the key is written as hex digits
+  bool MayPrompt = false;  // else ask on the controlling terminal
 };
 
 // Reads the key from the file or variable named, or else asks on the

@@ -7,5 +7,5 @@ int main(int Argc, char** Argv) {
   // The live subkeys must never reach a core file; done first, before any key is read.
   Twofish::Cli::DisableCoreDumps();
   Twofish::Cli::InstallSignalCleanup();
-  return Twofish::Cli::Run(Argc, Argv);
+  return Twofish::Cli::Run(Argc, Argv, Twofish::Cli::TKeyPrompt::Terminal);
 }

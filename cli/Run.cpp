@@ -52,12 +52,14 @@ class TPolicyKept {
 
 }  // namespace
 
-int Run(int Argc, char** Argv) {
+int Run(int Argc, char** Argv, TKeyPrompt Prompt) {
   const TPolicyKept Kept;
   try {
     int Status = 0;
-    const auto Options = ParseCommandLine(Argc, Argv, Status);
-    return Options ? Dispatch(*Options) : Status;
+    auto Options = ParseCommandLine(Argc, Argv, Status);
+    if (!Options) return Status;
+    Options->Key.MayPrompt = Prompt == TKeyPrompt::Terminal;
+    return Dispatch(*Options);
   } catch (const EUsage& E) {
     Report(E.what());
     return 2;

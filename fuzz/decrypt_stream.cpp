@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "BlockModel.h"
+#include "support/ModeModel.h"
 #include "FuzzInput.h"
 #include "Kernel.h"
 #include "support/FieldAccess.h"
@@ -40,7 +40,7 @@ void Check(TFuzzInput& In) {
   const std::size_t Size = Cipher.size();
   const bool WholeBlocks = Size > 0 && Size % 16 == 0;
   const std::size_t Final = WholeBlocks ? Size - Piece * ((Size - 1) / Piece) : 0;
-  const std::string Plain = WholeBlocks ? ByBlocks(Model, Cipher, false) : std::string();
+  const std::string Plain = WholeBlocks ? Test::ByBlocks(Model, Cipher, false) : std::string();
   const std::size_t Pad = WholeBlocks ? static_cast<std::uint8_t>(Plain.back()) : 0;
 
   try {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "BlockModel.h"
+#include "support/ModeModel.h"
 #include "FuzzInput.h"
 #include "Kernel.h"
 #include "support/FieldAccess.h"
@@ -43,7 +43,7 @@ void Check(TFuzzInput& In) {
     return;
   }
   Require(WellFormed, "malformed ciphertext accepted");
-  std::string Expected = ByBlocks(Model, Cipher, false);
+  std::string Expected = Test::ByBlocks(Model, Cipher, false);
   Expected.resize(Expected.size() - StripCount(static_cast<std::uint8_t>(Expected.back())));
   Require(Output == Expected, "plaintext matches the block-by-block decryption");
   Require(TTwofishInspector(T).Chain() == TTwofishInspector(Model).Chain(), "chain matches the model's");

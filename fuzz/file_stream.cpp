@@ -12,7 +12,7 @@
 #include <limits>
 #include <string>
 
-#include "BlockModel.h"
+#include "support/ModeModel.h"
 #include "FuzzInput.h"
 #include "Kernel.h"
 
@@ -146,7 +146,7 @@ void Transfers(TFuzzInput& In, const std::filesystem::path& Plain) {
   }
   std::string Padded = Data;
   Padded.append(16 - Data.size() % 16, static_cast<char>(16 - Data.size() % 16));
-  Require(ReadWhole(Cipher) == ByBlocks(Model, Padded, true), "file stream ciphertext matches the model");
+  Require(ReadWhole(Cipher) == Test::ByBlocks(Model, Padded, true), "file stream ciphertext matches the model");
   {
     TFileStream Source(Cipher.string(), TFileMode::fmOpenRead);
     TFileStream Dest(Back.string(), TFileMode::fmCreate);

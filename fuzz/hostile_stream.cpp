@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "BlockModel.h"
+#include "support/ModeModel.h"
 #include "FuzzInput.h"
 #include "Kernel.h"
 
@@ -156,7 +156,7 @@ void Check(TFuzzInput& In) {
   if (!Source.Lied && !Dest.Lied && Completed) {
     TTwofish Model;
     Configure(Model, S);
-    std::string Want = ByBlocks(Model, Encrypt ? Padded(Data) : Data, Encrypt);
+    std::string Want = Test::ByBlocks(Model, Encrypt ? Padded(Data) : Data, Encrypt);
     if (!Encrypt) Want.resize(Want.size() - static_cast<std::uint8_t>(Want.back()));
     Require(ContentOf(Dest) == Want, "an honest stream gives the model's bytes");
   }

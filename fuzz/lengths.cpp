@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "BlockModel.h"
+#include "support/ModeModel.h"
 #include "FuzzInput.h"
 #include "Kernel.h"
 #include "component/Valid.h"
@@ -149,7 +149,7 @@ void Check(TFuzzInput& In) {
         if (!Done) break;
         const auto N = static_cast<std::size_t>(Count);
         const std::string Was(reinterpret_cast<const char*>(Model.Buffer().data()), N);
-        const std::string Want = ByBlocks(Model, Was, Encrypt);
+        const std::string Want = Test::ByBlocks(Model, Was, Encrypt);
         Require(std::memcmp(T.Buffer().data(), Want.data(), N) == 0, "buffer matches the block-by-block model");
         Require(std::equal(T.Buffer().begin() + Count, T.Buffer().end(), Model.Buffer().begin() + Count),
                 "bytes past the count untouched");

@@ -11,6 +11,7 @@
 #include "FuzzInput.h"
 #include "Kernel.h"
 #include "component/Valid.h"
+#include "support/ModeModel.h"
 
 namespace Twofish::Fuzz {
 namespace {
@@ -35,19 +36,7 @@ struct TModel {
     return !M.empty() ? M : Mode != TCipherMode::CBC ? "Twofish: Mode must be CBC for CBCMAC" : "";
   }
   // The chain after one block went In to Out.
-  void Step(const TBlock& In, const TBlock& Out, bool Encrypt) {
-    switch (Mode) {
-      case TCipherMode::CBC:
-      case TCipherMode::CFB:
-        Chain = Encrypt ? Out : In;
-        break;
-      case TCipherMode::OFB:
-        for (int I = 0; I < 16; ++I) Chain[I] = In[I] ^ Out[I];
-        break;
-      default:
-        break;
-    }
-  }
+  void Step(const TBlock& In, const TBlock& Out, bool Encrypt) { Chain = Test::ChainAfter(Mode, Encrypt, In, Out, Chain); }
 };
 
 std::string Hex(const TBlock& B) {

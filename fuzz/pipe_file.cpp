@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "BlockModel.h"
+#include "support/ModeModel.h"
 #include "FuzzInput.h"
 #include "Kernel.h"
 
@@ -96,13 +96,13 @@ void Check(TFuzzInput& In) {
   const std::string Got = ReadWhole(Out);
   if (Encrypt) {
     Require(!Refused, "any plaintext is encrypted");
-    Require(Got == ByBlocks(Model, Padded(Data), true), "ciphertext matches the block-by-block model");
+    Require(Got == Test::ByBlocks(Model, Padded(Data), true), "ciphertext matches the block-by-block model");
     return;
   }
   const std::size_t Size = Data.size();
   const bool WholeBlocks = Size > 0 && Size % 16 == 0;
   const std::size_t Final = Size == 0 ? 0 : Size - Piece * ((Size - 1) / Piece);
-  const std::string Plain = ByBlocks(Model, Data, false);
+  const std::string Plain = Test::ByBlocks(Model, Data, false);
   const std::size_t Pad = WholeBlocks ? static_cast<std::uint8_t>(Plain.back()) : 0;
   if (Refused) {
     Require(!WholeBlocks || Pad > Final, "well-formed ciphertext refused");

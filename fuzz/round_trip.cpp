@@ -15,7 +15,7 @@
 #include <iterator>
 #include <string>
 
-#include "BlockModel.h"
+#include "support/ModeModel.h"
 #include "FuzzInput.h"
 #include "Kernel.h"
 #include "support/FieldAccess.h"
@@ -132,7 +132,7 @@ void Check(TFuzzInput& In) {
   const std::string Plain = In.Rest();
   TTwofish Model;
   Configure(Model, S);
-  const std::string Expected = ByBlocks(Model, Padded(Plain), true);
+  const std::string Expected = Test::ByBlocks(Model, Padded(Plain), true);
 
   CheckBuffer(S, Plain, Expected);
   CheckStream(S, Plain, Expected);

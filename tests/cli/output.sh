@@ -25,6 +25,12 @@ check "same_file box/keep keep.copy" "a failing decrypt changed the existing out
 run decrypt --force --mode cbc "${k[@]}" box/sealed box/keep
 expect_status 1 "decrypt without the IV with --force"
 check "same_file box/keep keep.copy" "a decrypt refused for its IV changed the existing output"
+# (Fixed bytes, so that the wrong key fails the pad check every time.)
+head -c 3000 /dev/zero | tr '\0' 'f' >fixed
+run encrypt "${k[@]}" fixed fixed.sealed
+WRONG=not-the-key run decrypt --force --key-env WRONG fixed.sealed box/keep
+expect_status 1 "decrypt with a wrong key with --force"
+check "same_file box/keep keep.copy" "a decrypt refused for its pad changed the existing output"
 run decrypt --text --force "${k[@]}" plain box/keep
 expect_status 1 "decrypt --text of a non-text with --force"
 check "same_file box/keep keep.copy" "a failing decrypt --text changed the existing output"

@@ -34,6 +34,13 @@ expect_status 1 "encrypt with two different keys typed"
 check "grep -q 'twofish: the two keys typed differ' screen.txt" "no message for keys that differ"
 check "[ ! -e mismatch ]" "keys that differ left an output file"
 
+# The data from a pipe and the key from the terminal, as in "tar c . | twofish encrypt".
+"$PTY_DRIVER" "Key: " "$TYPED" "Key again: " "$TYPED" -- \
+  sh -c 'cat plain | "$0" encrypt "$@" - piped' "$TWOFISH" "${opts[@]}" >screen.txt 2>driver.txt </dev/null
+RC=$?
+expect_status 0 "encrypt from a pipe with the key typed at the terminal ($(cat driver.txt))"
+check "same_file piped expected" "the key typed while the data came from a pipe gives other ciphertext"
+
 # Ciphertext is binary: not to the terminal, unless as text.
 TTY_KEY=k on_tty -- encrypt --key-env TTY_KEY plain
 expect_status 2 "binary ciphertext to a terminal"

@@ -7,23 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "support/Hex.h"
 #include "support/FieldAccess.h"
+#include "support/Hex.h"
+#include "support/ModeModel.h"
 
 namespace Twofish {
 namespace {
 
 using Test::BlockFromHex;
 using Test::ToHex;
+using Test::Xor;
 
 constexpr TCipherMode AllModes[] = {TCipherMode::ECB, TCipherMode::CBC, TCipherMode::CFB, TCipherMode::OFB};
 const std::string Key = "0123456789abcdef0123456789abcdef";
 const std::string IV = "initial vector!!";
-
-TBlock Xor(TBlock a, const TBlock& b) {
-  for (std::size_t i = 0; i < 16; ++i) a[i] ^= b[i];
-  return a;
-}
 
 std::vector<TBlock> RandomBlocks(std::size_t n, std::uint32_t seed) {
   std::mt19937 rng(seed);
@@ -58,33 +55,19 @@ struct Cipher {
   }
 };
 
-// The modes written as formulas over E and D, from chain value c.
-std::vector<TBlock> ModelEncrypt(TCipherMode m, TBlock c, const std::vector<TBlock>& p) {
+// The modes as their formulas over E and D, from chain value c.
+std::vector<TBlock> Model(TCipherMode m, bool Encrypt, TBlock c, const std::vector<TBlock>& in) {
   Cipher k;
+  const auto E = [&k](const TBlock& b) { return k.E(b); };
+  const auto D = [&k](const TBlock& b) { return k.D(b); };
   std::vector<TBlock> out;
-  for (const TBlock& b : p) {
-    switch (m) {
-      case TCipherMode::ECB: out.push_back(k.E(b)); break;
-      case TCipherMode::CBC: c = k.E(Xor(b, c)); out.push_back(c); break;
-      case TCipherMode::CFB: c = Xor(b, k.E(c)); out.push_back(c); break;
-      case TCipherMode::OFB: c = k.E(c); out.push_back(Xor(b, c)); break;
-    }
-  }
+  for (const TBlock& b : in) out.push_back(Test::ModeStep(m, Encrypt, E, D, c, b));
   return out;
 }
 
+std::vector<TBlock> ModelEncrypt(TCipherMode m, TBlock c, const std::vector<TBlock>& p) { return Model(m, true, c, p); }
 std::vector<TBlock> ModelDecrypt(TCipherMode m, TBlock c, const std::vector<TBlock>& ct) {
-  Cipher k;
-  std::vector<TBlock> out;
-  for (const TBlock& b : ct) {
-    switch (m) {
-      case TCipherMode::ECB: out.push_back(k.D(b)); break;
-      case TCipherMode::CBC: out.push_back(Xor(k.D(b), c)); c = b; break;
-      case TCipherMode::CFB: out.push_back(Xor(b, k.E(c))); c = b; break;
-      case TCipherMode::OFB: c = k.E(c); out.push_back(Xor(b, c)); break;
-    }
-  }
-  return out;
+  return Model(m, false, c, ct);
 }
 
 std::vector<TBlock> EncryptAll(TTwofish& t, const std::vector<TBlock>& in) {

@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "CoreKey.h"
 #include "core/ModeRuns.h"
 #include "core/Paths.h"
+#include "support/ModeModel.h"
 
 namespace Twofish::Test {
 namespace {
@@ -42,25 +46,19 @@ void Apply(ModeRun r, const CoreKey& k, Block& Chain, std::uint8_t* Data, std::s
   }
 }
 
-Block Xor(const Block& a, const Block& b) {
-  Block r;
-  for (std::size_t i = 0; i < 16; ++i) r[i] = a[i] ^ b[i];
-  return r;
-}
-
 // One block through the mode's formula; Chain moves on as the mode says.
 Block Step(ModeRun r, const CoreKey& k, Block& Chain, const Block& In) {
-  Block out{};
-  switch (r) {
-    case ModeRun::EcbEnc: return Encrypt(k, In);
-    case ModeRun::EcbDec: return Decrypt(k, In);
-    case ModeRun::CbcEnc: Chain = Encrypt(k, Xor(In, Chain)); return Chain;
-    case ModeRun::CbcDec: out = Xor(Decrypt(k, In), Chain); Chain = In; return out;
-    case ModeRun::CfbEnc: Chain = Xor(In, Encrypt(k, Chain)); return Chain;
-    case ModeRun::CfbDec: out = Xor(In, Encrypt(k, Chain)); Chain = In; return out;
-    case ModeRun::Ofb: Chain = Encrypt(k, Chain); return Xor(In, Chain);
-  }
-  return out;
+  struct As {
+    TCipherMode Mode;
+    bool Encrypt;
+  };
+  static constexpr As Of[] = {{TCipherMode::ECB, true},  {TCipherMode::ECB, false}, {TCipherMode::CBC, true},
+                              {TCipherMode::CBC, false}, {TCipherMode::CFB, true},  {TCipherMode::CFB, false},
+                              {TCipherMode::OFB, true}};
+  const As a = Of[static_cast<int>(r)];
+  const auto E = [&k](const Block& b) { return Encrypt(k, b); };
+  const auto D = [&k](const Block& b) { return Decrypt(k, b); };
+  return ModeStep(a.Mode, a.Encrypt, E, D, Chain, In);
 }
 
 Bytes Expected(ModeRun r, const CoreKey& k, Block& Chain, const Bytes& In) {
@@ -84,19 +82,9 @@ class FastPath : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override { ASSERT_TRUE(Scope.Engaged()); }
 
-  Bytes Random(std::size_t n) {
-    Bytes b(n);
-    for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
-    return b;
-  }
-  Block RandomBlock() {
-    Block b;
-    for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
-    return b;
-  }
   CoreKey RandomKey(std::int32_t Bits) {
     CoreKey k;
-    k.Load(Random(32), Bits);
+    k.Load(RandomBytes(Rng, 32), Bits);
     return k;
   }
 
@@ -124,8 +112,8 @@ TEST_P(FastPath, EveryModeAndLengthGivesTheBlockByBlockBytesAndChain) {
     const CoreKey k = RandomKey(bits);
     for (const ModeRun r : AllRuns) {
       for (const std::size_t n : Counts()) {
-        const Bytes in = Random(16 * n);
-        const Block iv = RandomBlock();
+        const Bytes in = RandomBytes(Rng, 16 * n);
+        const Block iv = RandomBlock(Rng);
         Block wantChain = iv;
         const Bytes want = Expected(r, k, wantChain, in);
         Bytes got = in;
@@ -144,8 +132,8 @@ TEST_P(FastPath, ChainCarriesAcrossCallsOfAnySize) {
   const CoreKey k = RandomKey(256);
   for (const ModeRun r : AllRuns) {
     const std::size_t total = 700;
-    const Bytes in = Random(16 * total);
-    const Block iv = RandomBlock();
+    const Bytes in = RandomBytes(Rng, 16 * total);
+    const Block iv = RandomBlock(Rng);
     Block wantChain = iv;
     const Bytes want = Expected(r, k, wantChain, in);
     Bytes got = in;
@@ -166,7 +154,7 @@ TEST_P(FastPath, KernelsWriteExactlyTheirBlocksOutOfPlace) {
   const CoreKey k = RandomKey(128);
   const Core::BulkPath& path = Core::ActivePath();
   for (const std::size_t n : Counts()) {
-    const Bytes in = Random(16 * n);
+    const Bytes in = RandomBytes(Rng, 16 * n);
     Block none{};
     const Bytes wantEnc = Expected(ModeRun::EcbEnc, k, none, in);
     const Bytes wantDec = Expected(ModeRun::EcbDec, k, none, in);
@@ -180,6 +168,55 @@ TEST_P(FastPath, KernelsWriteExactlyTheirBlocksOutOfPlace) {
   }
 }
 
+// Blocks that end where readable memory ends, and start where it starts: a
+// kernel that loads a whole vector past its last block, or before its
+// first, faults here instead of reading a neighbour's bytes.
+class Fenced {
+ public:
+  explicit Fenced(std::size_t Bytes) : FPage(static_cast<std::size_t>(sysconf(_SC_PAGESIZE))) {
+    FBody = (Bytes + FPage - 1) / FPage * FPage;
+    void* m = mmap(nullptr, FBody + 2 * FPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    FBase = m == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(m);
+    if (FBase != nullptr) mprotect(FBase + FPage, FBody, PROT_READ | PROT_WRITE);
+  }
+  ~Fenced() {
+    if (FBase != nullptr) munmap(FBase, FBody + 2 * FPage);
+  }
+  Fenced(const Fenced&) = delete;
+  Fenced& operator=(const Fenced&) = delete;
+
+  bool Ok() const { return FBase != nullptr; }
+  // Bytes bytes against the end of the readable pages, or against their start.
+  std::uint8_t* AtEnd(std::size_t Bytes) const { return FBase + FPage + FBody - Bytes; }
+  std::uint8_t* AtStart() const { return FBase + FPage; }
+
+ private:
+  std::size_t FPage;
+  std::size_t FBody = 0;
+  std::uint8_t* FBase = nullptr;
+};
+
+TEST_P(FastPath, KernelsReadNothingOutsideTheirBlocks) {
+  const CoreKey k = RandomKey(256);
+  Fenced fence(16 * 300);
+  ASSERT_TRUE(fence.Ok());
+  for (const ModeRun r : {ModeRun::EcbEnc, ModeRun::EcbDec, ModeRun::CbcDec, ModeRun::CfbDec}) {
+    for (const std::size_t n : Counts()) {
+      if (n > 300) continue;
+      for (std::uint8_t* at : {fence.AtEnd(16 * n), fence.AtStart()}) {
+        const Bytes in = RandomBytes(Rng, 16 * n);
+        const Block iv = RandomBlock(Rng);
+        Block wantChain = iv;
+        const Bytes want = Expected(r, k, wantChain, in);
+        std::memcpy(at, in.data(), in.size());
+        Block chain = iv;
+        Apply(r, k, chain, at, n);
+        ASSERT_TRUE(std::equal(want.begin(), want.end(), at)) << NameOf(r) << " " << n << " blocks";
+      }
+    }
+  }
+}
+
 // A key view made without the S-box keys (as older callers make it) still
 // gives the cipher: the kernels that compute the S-boxes look them up then.
 TEST_P(FastPath, AKeyViewWithoutSBoxKeysStillGivesTheCipher) {
@@ -187,7 +224,7 @@ TEST_P(FastPath, AKeyViewWithoutSBoxKeysStillGivesTheCipher) {
     const CoreKey k = RandomKey(bits);
     const Core::KeyView bare = Core::KeyView::TablesOnly(k.SubKeys, k.SBox);
     const std::size_t n = 100;
-    const Bytes in = Random(16 * n);
+    const Bytes in = RandomBytes(Rng, 16 * n);
     Block none{};
     Bytes got = in;
     Core::ActivePath().Encrypt(bare, got.data(), got.data(), n);

@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <twofish/Twofish.h>
 
+#include "support/ModeModel.h"
 #include "support/TempDir.h"
 
 namespace Twofish::Test {
@@ -34,20 +34,6 @@ inline Bytes Padded(Bytes Data) {
   const auto P = static_cast<std::uint8_t>(16 - Data.size() % 16);
   Data.insert(Data.end(), P, P);
   return Data;
-}
-
-// Runs Data (a whole number of blocks) through T's single-block operation.
-inline Bytes ByBlocks(TTwofish& T, const Bytes& Data, bool Encrypt) {
-  if (Data.size() % 16 != 0) throw std::invalid_argument("not whole blocks");
-  Bytes Out;
-  for (std::size_t I = 0; I < Data.size(); I += 16) {
-    TBlock In;
-    TBlock Result;
-    std::copy_n(Data.begin() + static_cast<std::ptrdiff_t>(I), 16, In.begin());
-    Encrypt ? T.EncryptBlock(In, Result) : T.DecryptBlock(In, Result);
-    Out.insert(Out.end(), Result.begin(), Result.end());
-  }
-  return Out;
 }
 
 // The padded ciphertext of Plain by the block operations of a fresh component
