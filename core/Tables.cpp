@@ -52,7 +52,7 @@ namespace {
 
 // Byte path j's last q of x, times MDS column j.
 std::uint32_t MdsEntry(int j, unsigned x) {
-  const std::uint8_t y = (FinalQ[j] ? Q1 : Q0)[x];
+  const std::uint8_t y = QTable(FinalQ[j])[x];
   std::uint32_t w = 0;
   for (int i = 0; i < 4; ++i) w |= std::uint32_t{Field::Times(MdsColumn[j][i], y)} << (8 * i);
   return w;

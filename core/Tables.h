@@ -17,8 +17,10 @@ extern std::uint32_t MDSTable[4][256];
 
 namespace {
 
-// The q of byte path j at stage A, B, C or D (0 to 3).
-constexpr const std::uint8_t* StageQ(int j, int stage) { return PathQ[j][stage] ? Q1 : Q0; }
+// q0 or q1 as a table, for n = 0 or 1; and the q of byte path j at stage
+// A, B, C or D (0 to 3).
+constexpr const std::uint8_t* QTable(int n) { return n ? Q1 : Q0; }
+constexpr const std::uint8_t* StageQ(int j, int stage) { return QTable(PathQ[j][stage]); }
 
 // Byte j (0 = least significant) of a word.
 constexpr std::uint8_t Byte(std::uint32_t x, int j) { return static_cast<std::uint8_t>(x >> (8 * j)); }

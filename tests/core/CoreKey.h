@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,19 @@ struct CoreKey : Core::Key {
            std::memcmp(SBox, o.SBox, sizeof SBox) == 0;
   }
 };
+
+// Bytes and blocks from a seeded generator, so that a failing case repeats.
+inline std::vector<std::uint8_t> RandomBytes(std::mt19937& Rng, std::size_t n) {
+  std::vector<std::uint8_t> b(n);
+  for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
+  return b;
+}
+
+inline Block RandomBlock(std::mt19937& Rng) {
+  Block b;
+  for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
+  return b;
+}
 
 inline TQuadWord ToWords(const Block& b) {
   TQuadWord q{};

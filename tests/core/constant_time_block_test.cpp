@@ -44,19 +44,9 @@ TEST(ConstantTimeBlock, GivesEveryPublishedAnswer) {
 
 class ConstantTimeRuns : public testing::TestWithParam<std::int32_t> {
  protected:
-  Bytes Random(std::size_t n) {
-    Bytes b(n);
-    for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
-    return b;
-  }
-  Block RandomBlock() {
-    Block b;
-    for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
-    return b;
-  }
   CoreKey Key() {
     CoreKey k;
-    k.Load(Random(32), GetParam());
+    k.Load(RandomBytes(Rng, 32), GetParam());
     return k;
   }
 
@@ -66,7 +56,7 @@ class ConstantTimeRuns : public testing::TestWithParam<std::int32_t> {
 TEST_P(ConstantTimeRuns, SingleBlocksMatchTheTablesAlsoInPlace) {
   for (int n = 0; n < 50; ++n) {
     const CoreKey k = Key();
-    const Block in = RandomBlock();
+    const Block in = RandomBlock(Rng);
     ASSERT_EQ(CtEncrypt(k, in), Encrypt(k, in));
     ASSERT_EQ(CtDecrypt(k, in), Decrypt(k, in));
     TQuadWord same = ToWords(in);
@@ -81,7 +71,7 @@ TEST_P(ConstantTimeRuns, SingleBlocksMatchTheTablesAlsoInPlace) {
 TEST_P(ConstantTimeRuns, ViewWithoutSBoxKeysStillGivesTheCipher) {
   const CoreKey k = Key();
   const Core::KeyView tablesOnly = Core::KeyView::TablesOnly(k.SubKeys, k.SBox);
-  const Block in = RandomBlock();
+  const Block in = RandomBlock(Rng);
   TQuadWord out;
   Ct::EncryptBlock(tablesOnly, ToWords(in), out);
   EXPECT_EQ(ToBytes(out), Encrypt(k, in));
@@ -92,7 +82,7 @@ TEST_P(ConstantTimeRuns, ViewWithoutSBoxKeysStillGivesTheCipher) {
 TEST_P(ConstantTimeRuns, IndependentBlocksApartAndInPlace) {
   const CoreKey k = Key();
   for (const std::size_t blocks : {0u, 1u, 2u, 17u, 64u}) {
-    const Bytes in = Random(16 * blocks);
+    const Bytes in = RandomBytes(Rng, 16 * blocks);
     Bytes wantEnc(in.size()), wantDec(in.size());
     for (std::size_t i = 0; i < in.size(); i += 16) {
       Block b;
@@ -135,8 +125,8 @@ TEST_P(ConstantTimeRuns, ChainedModesGiveTheTableBytesAndChain) {
   const CoreKey k = Key();
   for (const Chained m : {Chained::Cbc, Chained::Cfb, Chained::Ofb}) {
     for (const std::size_t blocks : {0u, 1u, 3u, 40u}) {
-      const Bytes in = Random(16 * blocks);
-      const Block iv = RandomBlock();
+      const Bytes in = RandomBytes(Rng, 16 * blocks);
+      const Block iv = RandomBlock(Rng);
       Block wantChain = iv, chain = iv;
       const Bytes want = Model(m, k, wantChain, in);
       Bytes got = in;

@@ -58,7 +58,7 @@ Block Step(ModeRun r, const CoreKey& k, Block& Chain, const Block& In) {
   const As a = Of[static_cast<int>(r)];
   const auto E = [&k](const Block& b) { return Encrypt(k, b); };
   const auto D = [&k](const Block& b) { return Decrypt(k, b); };
-  return Test::ModeStep(a.Mode, a.Encrypt, E, D, Chain, In);
+  return ModeStep(a.Mode, a.Encrypt, E, D, Chain, In);
 }
 
 Bytes Expected(ModeRun r, const CoreKey& k, Block& Chain, const Bytes& In) {
@@ -82,19 +82,9 @@ class FastPath : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override { ASSERT_TRUE(Scope.Engaged()); }
 
-  Bytes Random(std::size_t n) {
-    Bytes b(n);
-    for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
-    return b;
-  }
-  Block RandomBlock() {
-    Block b;
-    for (auto& x : b) x = static_cast<std::uint8_t>(Rng());
-    return b;
-  }
   CoreKey RandomKey(std::int32_t Bits) {
     CoreKey k;
-    k.Load(Random(32), Bits);
+    k.Load(RandomBytes(Rng, 32), Bits);
     return k;
   }
 
@@ -122,8 +112,8 @@ TEST_P(FastPath, EveryModeAndLengthGivesTheBlockByBlockBytesAndChain) {
     const CoreKey k = RandomKey(bits);
     for (const ModeRun r : AllRuns) {
       for (const std::size_t n : Counts()) {
-        const Bytes in = Random(16 * n);
-        const Block iv = RandomBlock();
+        const Bytes in = RandomBytes(Rng, 16 * n);
+        const Block iv = RandomBlock(Rng);
         Block wantChain = iv;
         const Bytes want = Expected(r, k, wantChain, in);
         Bytes got = in;
@@ -142,8 +132,8 @@ TEST_P(FastPath, ChainCarriesAcrossCallsOfAnySize) {
   const CoreKey k = RandomKey(256);
   for (const ModeRun r : AllRuns) {
     const std::size_t total = 700;
-    const Bytes in = Random(16 * total);
-    const Block iv = RandomBlock();
+    const Bytes in = RandomBytes(Rng, 16 * total);
+    const Block iv = RandomBlock(Rng);
     Block wantChain = iv;
     const Bytes want = Expected(r, k, wantChain, in);
     Bytes got = in;
@@ -164,7 +154,7 @@ TEST_P(FastPath, KernelsWriteExactlyTheirBlocksOutOfPlace) {
   const CoreKey k = RandomKey(128);
   const Core::BulkPath& path = Core::ActivePath();
   for (const std::size_t n : Counts()) {
-    const Bytes in = Random(16 * n);
+    const Bytes in = RandomBytes(Rng, 16 * n);
     Block none{};
     const Bytes wantEnc = Expected(ModeRun::EcbEnc, k, none, in);
     const Bytes wantDec = Expected(ModeRun::EcbDec, k, none, in);
@@ -214,8 +204,8 @@ TEST_P(FastPath, KernelsReadNothingOutsideTheirBlocks) {
     for (const std::size_t n : Counts()) {
       if (n > 300) continue;
       for (std::uint8_t* at : {fence.AtEnd(16 * n), fence.AtStart()}) {
-        const Bytes in = Random(16 * n);
-        const Block iv = RandomBlock();
+        const Bytes in = RandomBytes(Rng, 16 * n);
+        const Block iv = RandomBlock(Rng);
         Block wantChain = iv;
         const Bytes want = Expected(r, k, wantChain, in);
         std::memcpy(at, in.data(), in.size());
@@ -234,7 +224,7 @@ TEST_P(FastPath, AKeyViewWithoutSBoxKeysStillGivesTheCipher) {
     const CoreKey k = RandomKey(bits);
     const Core::KeyView bare = Core::KeyView::TablesOnly(k.SubKeys, k.SBox);
     const std::size_t n = 100;
-    const Bytes in = Random(16 * n);
+    const Bytes in = RandomBytes(Rng, 16 * n);
     Block none{};
     Bytes got = in;
     Core::ActivePath().Encrypt(bare, got.data(), got.data(), n);
