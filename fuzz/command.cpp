@@ -219,7 +219,7 @@ void Check(TFuzzInput& In) {
   const std::string Sub = Subcommands[(Pick & 0x7F) % 11];
   if (!Sub.empty()) Args.push_back(Sub);
   const TCipherArgs Cipher = CipherArgs(In);
-  if (Sub != "encode" && Sub != "decode") Args.insert(Args.end(), Cipher.Args.begin(), Cipher.Args.end());
+  if (Sub == "encrypt" || Sub == "decrypt" || Sub == "mac") Args.insert(Args.end(), Cipher.Args.begin(), Cipher.Args.end());
   const std::uint8_t Flags = In.Byte();
   if (Flags & 1) Args.push_back("--force");
   if (Flags & 2) Args.push_back("--quiet");
