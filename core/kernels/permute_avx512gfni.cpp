@@ -1,15 +1,17 @@
-// Independent blocks with AVX-512 VBMI byte permutes and GFNI.
+// Independent blocks with AVX-512 VBMI byte permutes and GFNI, 64 blocks a
+// batch: ECB both ways, and CBC and CFB decryption with the chain added on
+// the way out of the registers.
 //
 // The four key-dependent S-boxes are kept as bytes, 256 each, which is what
 // they are before the MDS matrix: 1 KB, taken once per call from the key
 // state's S-box words. Every MDS column has a coefficient of 1, so S-box j's
 // byte is byte 0, 3, 2 or 1 of its word. A byte permute looks 64 bytes up in
 // 64 entries; four of them, merged under masks from bits 6 and 7 of the
-// index, cover 256. (A permute over two vectors, 128 entries, costs as much
-// as three over one on the parts measured, so none is used.) The MDS
-// product is then done on the looked-up bytes:
-// multiplying by a constant of the field is linear over GF(2), one 8 by 8
-// bit matrix, which the GFNI affine instruction applies to every byte.
+// index, cover 256. (A permute over two vectors, 128 entries, costs about
+// three of those over one on the parts measured, so none is used.) The MDS
+// product is then done on the looked-up bytes: multiplying by a constant of
+// the field is linear over GF(2), one 8 by 8 bit matrix, which the GFNI
+// affine instruction applies to every byte.
 //
 // No address depends on the key or the data, and neither does any branch: a
 // last batch short of full is loaded and stored under masks and run whole.
