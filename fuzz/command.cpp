@@ -121,6 +121,7 @@ int Command(const std::vector<std::string>& Args, const std::string& Stdin, std:
   for (auto& W : Words) Argv.push_back(W.data());
   Argv.push_back(nullptr);
   const TCoreSetting Before = CoreSetting();
+  const TKernelPolicy Policy = KernelPolicy();
   std::cout.flush();
   std::fflush(nullptr);
   int Status = 0;
@@ -128,13 +129,14 @@ int Command(const std::vector<std::string>& Args, const std::string& Stdin, std:
     const TRedirect In(STDIN_FILENO, PathOf("stdin"), O_RDONLY);
     const TRedirect Out(STDOUT_FILENO, PathOf("stdout"), O_WRONLY | O_CREAT | O_TRUNC);
     const TRedirect Err(STDERR_FILENO, PathOf("stderr"), O_WRONLY | O_CREAT | O_TRUNC);
-    Status = Cli::Run(static_cast<int>(Words.size()), Argv.data());
+    Status = Cli::Run(static_cast<int>(Words.size()), Argv.data(), Cli::TKeyPrompt::Never);
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
   }
   Require(Status == 0 || Status == 1 || Status == 2, "exit status 0, 1 or 2");
   Require(CoreSetting() == Before, "the core-dump setting is left alone");
+  Require(KernelPolicy() == Policy, "the kernel policy is left as it was");
   RequireNoTemporaries();
   Stdout = ReadWhole(PathOf("stdout"));
   return Status;
@@ -175,6 +177,7 @@ TCipherArgs CipherArgs(TFuzzInput& In) {
   switch ((Bits >> 4) & 3) {
     case 1: C.Args.insert(C.Args.end(), {"--iv", HexOf(In.Bytes(In.Byte() % 4 == 0 ? In.Byte() % 20 : 16))}); break;
     case 2: C.Args.insert(C.Args.end(), {"--iv-file", PathOf("iv")}); break;
+    case 3: C.Args.insert(C.Args.end(), {"--iv", In.Bytes(In.Byte() % 40)}); break;  // any text
     default: break;
   }
   if (Bits & 64) C.Args.push_back("--iv-any-length");
@@ -206,10 +209,14 @@ void Check(TFuzzInput& In) {
   WriteWhole(PathOf("iv"), In.Bytes(In.Byte() % 8 == 0 ? In.Byte() % 24 : 16));
   WriteWhole(PathOf("old"), "an earlier file");
 
-  static const char* Subcommands[] = {"encrypt", "decrypt", "mac", "encode", "decode", "encrypt", "decrypt"};
+  // The subcommand, or the version, or nothing; the kernel policy before it.
+  static const char* Subcommands[] = {"encrypt", "decrypt", "mac",      "encode",    "decode", "encrypt",
+                                      "decrypt", "encrypt", "selftest", "--version", ""};
+  static const char* Policies[] = {"default", "constant-time", "fastest", "slowest"};
   std::vector<std::string> Args;
   const std::uint8_t Pick = In.Byte();
-  const std::string Sub = Pick < 250 ? Subcommands[Pick % 7] : Pick == 250 ? "--version" : Pick == 251 ? "selftest" : "";
+  if (Pick & 0x80) Args.insert(Args.end(), {"--kernels", Policies[Pick >> 5 & 3]});
+  const std::string Sub = Subcommands[(Pick & 0x7F) % 11];
   if (!Sub.empty()) Args.push_back(Sub);
   const TCipherArgs Cipher = CipherArgs(In);
   if (Sub != "encode" && Sub != "decode") Args.insert(Args.end(), Cipher.Args.begin(), Cipher.Args.end());

@@ -97,7 +97,7 @@ void Check(TFuzzInput& In) {
   TTwofish Model;  // given only the well-formed equivalent of each call
   for (int Step = 0; Step < 16; ++Step) {
     const std::uint8_t Op = In.Byte();
-    switch (Op % 7) {
+    switch (Op % 8) {
       case 0: {  // properties, outside their values too
         const auto Size = static_cast<TKeySize>(In.Byte() % 5);
         const auto Mode = static_cast<TCipherMode>(In.Byte() % 6);
@@ -137,7 +137,7 @@ void Check(TFuzzInput& In) {
       }
       case 4:
       case 5: {  // the buffer, with any count
-        const bool Encrypt = Op % 7 == 4;
+        const bool Encrypt = Op % 8 == 4;
         const std::int32_t Count = LengthFor(In, 16 * (In.Byte() % 260));
         const std::string Fill = In.Bytes(16);
         for (std::size_t I = 0; I < T.Buffer().size(); ++I) T.Buffer()[I] = Model.Buffer()[I] = Fill[I % 16] ^ I;
@@ -159,6 +159,23 @@ void Check(TFuzzInput& In) {
       case 6:
         T.Burn(), Model.Burn();
         break;
+      case 7: {  // a mode step called directly, which checks nothing and cannot fail
+        const bool Encrypt = In.Byte() & 1;
+        const std::string Data = In.Bytes(16);
+        TTwofishInspector I(T);
+        const TBlock Chain = I.Chain();
+        std::memcpy(I.Block().data(), Data.data(), 16);
+        Encrypt ? T.EncryptBlockMode() : T.DecryptBlockMode();
+        if (!IsValid(T.CipherMode())) {
+          Require(I.Block() == TBlock{} && I.Chain() == Chain, "a step without a mode gives zeros");
+          break;
+        }
+        TTwofishInspector M(Model);
+        std::memcpy(M.Block().data(), Data.data(), 16);
+        Encrypt ? Model.EncryptBlockMode() : Model.DecryptBlockMode();
+        Require(I.Block() == M.Block() && I.Chain() == M.Chain(), "the step matches the model's");
+        break;
+      }
     }
     // Whatever came before, both encrypt one block alike, or both refuse.
     TBlock A{}, B{};

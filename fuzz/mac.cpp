@@ -35,7 +35,6 @@ struct TModel {
     const std::string M = KeysMessage();
     return !M.empty() ? M : Mode != TCipherMode::CBC ? "Twofish: Mode must be CBC for CBCMAC" : "";
   }
-  // The chain after one block went In to Out.
   void Step(const TBlock& In, const TBlock& Out, bool Encrypt) { Chain = Test::ChainAfter(Mode, Encrypt, In, Out, Chain); }
 };
 

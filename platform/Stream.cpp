@@ -16,7 +16,10 @@ namespace Twofish::Platform {
 // Reads and writes go by the bytes held, never by Size(): a derived stream
 // may report another size, and a copy sized by it would run off the memory.
 namespace {
-std::int64_t Held(const std::vector<std::uint8_t>& Data) { return static_cast<std::int64_t>(Data.size()); }
+template <class Bytes>
+std::int64_t Held(const Bytes& Data) {
+  return static_cast<std::int64_t>(Data.size());
+}
 }  // namespace
 
 std::int64_t TMemoryStream::Size() { return Held(FData); }
@@ -51,6 +54,8 @@ std::int32_t TMemoryStream::Write(const void* Buffer, std::int32_t Count) {
 
 void TMemoryStream::SetSize(std::int64_t Value) {
   Value = std::max<std::int64_t>(Value, 0);
+  // The bytes cut off stay in the storage the stream keeps.
+  if (Value < Held(FData)) SecureZero(FData.data() + Value, FData.size() - static_cast<std::size_t>(Value));
   FData.resize(static_cast<std::size_t>(Value));
   FPosition = std::min(FPosition, Value);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Export.h"
+#include "WipingAllocator.h"
 
 namespace Twofish::Platform {
 
@@ -21,7 +22,8 @@ class TWOFISH_API TStream {
   virtual std::int32_t Write(const void* Buffer, std::int32_t Count) = 0;
 };
 
-// A growable stream in memory; writing past the end extends it.
+// A growable stream in memory; writing past the end extends it. Memory it
+// lets go of, as it grows, shrinks or is destroyed, is wiped first.
 class TWOFISH_API TMemoryStream : public TStream {
  public:
   std::int64_t Size() override;
@@ -34,7 +36,7 @@ class TWOFISH_API TMemoryStream : public TStream {
   void SetSize(std::int64_t Value);
 
  private:
-  std::vector<std::uint8_t> FData;
+  std::vector<std::uint8_t, TWipingAllocator<std::uint8_t>> FData;
   std::int64_t FPosition = 0;
 };
 

@@ -15,6 +15,7 @@
 
 #include "support/Hex.h"
 #include "support/FieldAccess.h"
+#include "support/TempDir.h"
 
 namespace Twofish {
 namespace {
@@ -355,8 +356,9 @@ std::string ReadFile(const std::filesystem::path& Path) {
 // File, stream and raw string give the same bytes from the same IV, also
 // across the 4096-byte pieces of the bulk carriers.
 TEST(Strings, FileStreamAndStringGiveIdenticalCiphertext) {
-  const std::filesystem::path dir = testing::TempDir();
-  const auto inFile = dir / "strings_test_carrier.in", outFile = dir / "strings_test_carrier.out";
+  // A folder of its own: runs of other builds share the system's temporary folder.
+  const Twofish::Test::TempDir dir;
+  const auto inFile = dir.Path() / "carrier.in", outFile = dir.Path() / "carrier.out";
   std::mt19937 rng(3);
   for (TCipherMode mode : AllModes) {
     for (std::size_t n : {0u, 15u, 4080u, 4096u, 5000u}) {
@@ -391,8 +393,6 @@ TEST(Strings, FileStreamAndStringGiveIdenticalCiphertext) {
       EXPECT_EQ(back, plain);
     }
   }
-  std::filesystem::remove(inFile);
-  std::filesystem::remove(outFile);
 }
 
 }  // namespace
