@@ -1,4 +1,4 @@
-// Independent blocks with AVX-512 VBMI byte permutes and GFNI, 64 blocks a
+// Independent blocks with AVX-512 VBMI byte permutes and GFNI, 96 blocks a
 // batch: ECB both ways, and CBC and CFB decryption with the chain added on
 // the way out of the registers.
 //
@@ -309,19 +309,19 @@ void Batch(const KeyView& Key, const Boxes& t, const std::uint8_t* In, std::uint
   out.Store(Out, n);
 }
 
-// Whole batches of Wide groups, then what is left as one batch under masks,
-// of Narrow groups when it fits there.
-constexpr std::size_t Wide = 4, Narrow = 2;
-
+// Whole batches of six groups, three sets of 32 blocks in flight, which
+// keeps the ports busier than two or four do; then what is left as one batch
+// under masks, of six, four or two groups, whichever it fills best.
 template <bool Encrypting, Mode M>
 void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t n, __m128i& Last) {
-  constexpr std::size_t full = Blocks<Wide>::Count, small = Blocks<Narrow>::Count;
+  constexpr std::size_t full = Blocks<6>::Count;
   const Boxes t(Key.SBox);
   std::size_t done = 0;
-  for (; n - done >= full; done += full) Batch<Wide, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, full, Last);
+  for (; n - done >= full; done += full) Batch<6, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, full, Last);
   const std::size_t left = n - done;
-  if (left > small) Batch<Wide, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, left, Last);
-  else if (left > 0) Batch<Narrow, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, left, Last);
+  if (left > Blocks<4>::Count) Batch<6, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, left, Last);
+  else if (left > Blocks<2>::Count) Batch<4, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, left, Last);
+  else if (left > 0) Batch<2, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, left, Last);
 }
 
 template <bool Encrypting, Mode M>

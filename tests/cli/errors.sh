@@ -8,6 +8,7 @@ k=(--key-file key.hex --key-hex)
 head -c 20 /dev/zero >twenty
 echo "$IV_HEX" >iv.hex
 echo 0a1 >key.odd
+echo "0a1 not hex" >key.text  # random bytes could begin with a line break or a digit
 
 # Wrong usage: arguments, the message expected, all exit 2.
 while IFS='|' read -r args message; do
@@ -58,7 +59,7 @@ decrypt ${k[*]} empty opened|Twofish: Input not valid
 decrypt ${k[*]} twenty opened|Twofish: Input not valid
 encrypt ${k[*]} plain no-such-folder/sealed|no-such-folder
 encrypt --key-file key.odd --key-hex plain sealed|odd number of hexadecimal digits
-encrypt --key-file plain --key-hex plain sealed|not a hexadecimal digit
+encrypt --key-file key.text --key-hex plain sealed|not a hexadecimal digit
 CASES
 check "[ ! -e sealed ] && [ ! -e opened ]" "a failed run left an output file"
 
