@@ -4,6 +4,7 @@
 // the one-block constant-time path.
 #pragma once
 
+#include <bit>
 #include <cstring>
 
 #include "core/Paths.h"
@@ -12,11 +13,12 @@ namespace Twofish::Core {
 
 template <BlocksFn Encrypt, BlocksFn Decrypt>
 struct OneBlockBatch {
+  // The words are the block's bytes in memory order on the CPUs these
+  // kernels run on, so the kernel works on them where they lie: a copy on
+  // the stack would keep the plaintext a decryption gives after the call.
   static void Through(BlocksFn Fn, const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
-    std::uint8_t b[16];
-    std::memcpy(b, In.w, 16);
-    Fn(Key, b, b, 1);
-    std::memcpy(Out.w, b, 16);
+    static_assert(std::endian::native == std::endian::little);
+    Fn(Key, reinterpret_cast<const std::uint8_t*>(In.w), reinterpret_cast<std::uint8_t*>(Out.w), 1);
   }
   static void EncryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { Through(Encrypt, Key, In, Out); }
   static void DecryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { Through(Decrypt, Key, In, Out); }

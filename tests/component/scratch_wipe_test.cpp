@@ -16,7 +16,10 @@
 #include <valgrind/memcheck.h>
 #endif
 
+#include "core/KeySchedule.h"
+#include "core/OneBlockBatch.h"
 #include "core/Paths.h"
+#include "core/kernels/ConstantTime.h"
 #include "support/BulkModel.h"
 
 namespace Twofish {
@@ -104,6 +107,38 @@ TEST(ScratchWipe, SingleBlockWordsAreGoneAfterTheStep) {
     const Bytes Stack = StackAfter([&] { Run(*Other, Ignored); }, [&] { Run(*T, *Out); });
     const std::uint8_t* Plain = Encrypt ? In->data() : Out->data();
     EXPECT_FALSE(Holds(Stack, Plain, 16));
+  }
+}
+
+// Runs F with 8 KB of the stack taken above it, so that F's frames lie below
+// those of the thread's exit, which would otherwise overwrite them.
+[[gnu::noinline]] void Deep(const std::function<void()>& F) {
+  volatile std::uint8_t Pad[8192];
+  Pad[0] = 0;
+  F();
+  Pad[sizeof Pad - 1] = 0;
+}
+
+// The chained kernels built on a bulk kernel's batch of one block add no copy
+// of the block of their own. Over the one-block kernel, which keeps its words
+// in registers, so that what is found can only be the wrapper's.
+TEST(ScratchWipe, OneBlockBatchLeavesNoCopyOfTheBlock) {
+  using Wrapped = Core::OneBlockBatch<Core::ConstantTime::EncryptBlocks, Core::ConstantTime::DecryptBlocks>;
+  auto Key = std::make_unique<Core::Key>();
+  const Bytes Material = Pattern(32, 9);
+  Core::KeySetup(Material, 32, 256, *Key);
+  const Core::KeyView View = Core::KeyView::Of(*Key);
+  for (const bool Encrypt : {true, false}) {
+    SCOPED_TRACE(Encrypt ? "encrypt" : "decrypt");
+    auto In = std::make_unique<TQuadWord>(TQuadWord{{0x03020100, 0x07060504, 0x0B0A0908, 0x0F0E0D0C}});
+    auto Out = std::make_unique<TQuadWord>();
+    const auto Run = [&](TQuadWord& Result) {
+      Encrypt ? Wrapped::EncryptOne(View, *In, Result) : Wrapped::DecryptOne(View, *In, Result);
+    };
+    TQuadWord Ignored;
+    const Bytes Stack = StackAfter([&] { Run(Ignored); }, [&] { Deep([&] { Run(*Out); }); });
+    const TQuadWord* Plain = Encrypt ? In.get() : Out.get();
+    EXPECT_FALSE(Holds(Stack, reinterpret_cast<const std::uint8_t*>(Plain->w), 16));
   }
 }
 
