@@ -11,8 +11,13 @@ namespace {
 constexpr std::string_view PolicyNames[] = {"default", "constant-time", "fastest"};
 constexpr std::string_view WorkNames[] = {"independent", "chained", "key setup"};
 
+// Room for the most each offer can hold.
+constexpr std::size_t MostOffered = std::tuple_size_v<decltype(Core::PathOffer::Items)> +
+                                    std::tuple_size_v<decltype(Core::ChainedOffer::Items)> +
+                                    std::tuple_size_v<decltype(Core::KeyBuilderOffer::Items)>;
+
 struct Offered {
-  std::array<TKernelInfo, 16> Items{};
+  std::array<TKernelInfo, MostOffered> Items{};
   std::size_t Count = 0;
 
   Offered() {
