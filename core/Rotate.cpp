@@ -1,6 +1,8 @@
 // The exported byte-shift table and rotations.
 #include <twofish/Rotate.h>
 
+#include <bit>
+
 namespace Twofish {
 
 extern const std::uint32_t BLU[4] = {0, 8, 16, 24};

@@ -36,9 +36,9 @@ void SlicedAvx512Encrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_
 void SlicedAvx512Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
 
 // The S-boxes as byte tables looked up by AVX-512 VBMI permutes, the MDS
-// product by GFNI, 64 blocks at a time and any count from 1 (x86 with
-// AVX-512 F, BW, VBMI and GFNI only); the time taken depends on neither key
-// nor data.
+// product by GFNI, 96 blocks at a time and any count from 1 (x86 with
+// AVX-512 F, BW, VL, VBMI and GFNI only); the time taken depends on neither
+// key nor data.
 void PermuteAvx512GfniEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
 void PermuteAvx512GfniDecrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
 // CBC and CFB decryption in place with the same kernel, the chain added in

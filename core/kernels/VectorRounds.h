@@ -93,8 +93,9 @@ struct VectorRounds {
   }
 
   // The whitening and the 16 rounds over the loaded words; the output words
-  // are 2, 3, 0 and 1, as Store and Give take them. The loop keeps two rounds a turn: the words then stay
-  // where they are, and the code stays small.
+  // are 2, 3, 0 and 1, as Store and Give take them. The loop keeps two
+  // rounds a turn: the words then stay where they are, and the code stays
+  // small.
   template <bool Encrypting, class GFn>
   void Cipher(const KeyView& key, const GFn& G) {
     if constexpr (Encrypting) {

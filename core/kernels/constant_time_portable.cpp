@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "core/kernels/NibbleTables.h"
-#include <twofish/Rotate.h>
 #include "core/Rounds.h"
 #include "core/Tables.h"
 #include <twofish/SecureZero.h>

@@ -1,6 +1,6 @@
 // Independent blocks with AVX-512: the gather kernels over 16 lanes.
 //
-// Built with -mavx512f -mavx512bw and called only when the CPU has them.
+// Built with AVX-512 F, BW and VL and called only when the CPU has them.
 #if defined(__x86_64__) || defined(__i386__)
 
 #include "core/x86/Avx512.h"

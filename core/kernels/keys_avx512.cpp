@@ -1,6 +1,6 @@
 // The subkeys and S-boxes by byte shuffles, with AVX-512, 64 values of x per vector.
 //
-// Built with -mavx512f -mavx512bw and called only when the CPU has them.
+// Built with AVX-512 F, BW and VL and called only when the CPU has them.
 // Everything here stays in this file (see Gather.h).
 #if defined(__x86_64__) || defined(__i386__)
 

@@ -1,7 +1,7 @@
 // Independent blocks with AVX-512 byte shuffles: the S-boxes computed, 32
 // blocks at a time, in time that depends on neither key nor data.
 //
-// Built with -mavx512f -mavx512bw and called only when the CPU has them.
+// Built with AVX-512 F, BW and VL and called only when the CPU has them.
 #if defined(__x86_64__) || defined(__i386__)
 
 #include "core/x86/Avx512.h"

@@ -1,7 +1,7 @@
-// Byte shifts and 32-bit rotations shared by the key schedule and the rounds.
+// The byte-shift table and 32-bit rotations of the module's interface, for
+// applications; the library's own code rotates with std::rotl and std::rotr.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "Export.h"
@@ -14,4 +14,5 @@ extern TWOFISH_API const std::uint32_t BLU[4];
 // Rotations by Count modulo 32 (the low five bits), any sign.
 TWOFISH_API std::uint32_t LRot32(std::uint32_t Value, std::int32_t Count);
 TWOFISH_API std::uint32_t RRot32(std::uint32_t Value, std::int32_t Count);
+
 }  // namespace Twofish
