@@ -1,7 +1,8 @@
-// The chained modes and single blocks through a bulk kernel that computes
-// the S-boxes, one block per call: the kernel pads the block into a batch of
-// its own, which costs a whole batch but, where the kernel is fast, less than
-// the one-block constant-time path.
+// The chained modes and single blocks through a bulk kernel, one block per
+// call. A vector kernel that computes the S-boxes pads the block into a batch
+// of its own, which costs a whole batch but, where the kernel is fast, less
+// than the one-block constant-time path; that path takes its chained modes
+// from here too.
 #pragma once
 
 #include <bit>

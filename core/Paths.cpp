@@ -196,8 +196,9 @@ ChainedOffer ChainedFor(const CpuFeatures& Cpu) {
   ChainedOffer o;
   o.Add({"tables", Access::Tables, EncryptBlock, DecryptBlock, Kernels::CbcEncryptTables, Kernels::CfbEncryptTables,
          Kernels::OfbCryptTables});
-  o.Add({"portable_ct", Access::OneBlock, ConstantTime::EncryptBlock, ConstantTime::DecryptBlock,
-         ConstantTime::CbcEncrypt, ConstantTime::CfbEncrypt, ConstantTime::OfbCrypt});
+  using PortableCt = OneBlockBatch<ConstantTime::EncryptBlocks, ConstantTime::DecryptBlocks>;
+  o.Add({"portable_ct", Access::OneBlock, ConstantTime::EncryptBlock, ConstantTime::DecryptBlock, PortableCt::Cbc,
+         PortableCt::Cfb, PortableCt::Ofb});
 #if defined(__x86_64__) || defined(__i386__)
   using Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt, Kernels::SlicedAvx512Encrypt,
       Kernels::SlicedAvx512Decrypt, Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt;

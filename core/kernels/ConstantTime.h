@@ -19,14 +19,9 @@ void EncryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out);
 void DecryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out);
 
 // Whole independent blocks, In to Out (the same bytes or apart), in the shape
-// of a bulk kernel.
+// of a bulk kernel. The chained modes run them one block a call
+// (OneBlockBatch.h).
 void EncryptBlocks(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
 void DecryptBlocks(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
-
-// The modes in which each block waits for the one before, in place, with the
-// chain as the table runs leave it.
-void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
-void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
-void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
 
 }  // namespace Twofish::Core::ConstantTime

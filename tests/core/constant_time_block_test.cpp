@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "CoreKey.h"
+#include "core/Paths.h"
 #include "core/kernels/ConstantTime.h"
 #include "support/Vectors.h"
 
@@ -121,6 +123,13 @@ Bytes Model(Chained m, const CoreKey& k, Block& Chain, const Bytes& In) {
   return out;
 }
 
+// The chained kernel of the one-block path, offered on every CPU.
+const Core::ChainedPath& Path() {
+  for (const Core::ChainedPath& p : Core::ChainedPaths())
+    if (p.Name == "portable_ct") return p;
+  throw std::logic_error("no portable_ct chained kernel");
+}
+
 TEST_P(ConstantTimeRuns, ChainedModesGiveTheTableBytesAndChain) {
   const CoreKey k = Key();
   for (const Chained m : {Chained::Cbc, Chained::Cfb, Chained::Ofb}) {
@@ -130,10 +139,8 @@ TEST_P(ConstantTimeRuns, ChainedModesGiveTheTableBytesAndChain) {
       Block wantChain = iv, chain = iv;
       const Bytes want = Model(m, k, wantChain, in);
       Bytes got = in;
-      const Core::KeyView v = k.View();
-      if (m == Chained::Cbc) Ct::CbcEncrypt(v, chain.data(), got.data(), blocks);
-      if (m == Chained::Cfb) Ct::CfbEncrypt(v, chain.data(), got.data(), blocks);
-      if (m == Chained::Ofb) Ct::OfbCrypt(v, chain.data(), got.data(), blocks);
+      const Core::ChainFn run = m == Chained::Cbc ? Path().Cbc : m == Chained::Cfb ? Path().Cfb : Path().Ofb;
+      run(k.View(), chain.data(), got.data(), blocks);
       EXPECT_EQ(got, want) << static_cast<int>(m) << ", " << blocks << " blocks";
       EXPECT_EQ(chain, wantChain) << static_cast<int>(m) << ", " << blocks << " blocks";
     }
