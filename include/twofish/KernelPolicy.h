@@ -16,7 +16,9 @@
 namespace Twofish {
 
 enum class TKernelPolicy : std::uint8_t {
-  // Constant time where the CPU has a vector kernel for it, else the fastest.
+  // Independent blocks as under ConstantTime where the CPU has a vector
+  // kernel for them, else the fastest; chained work on the tables, since a
+  // constant-time kernel pays for a whole batch there for every block.
   Default,
   // Constant time for every kind of work this CPU can do so.
   ConstantTime,
