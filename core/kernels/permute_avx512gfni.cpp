@@ -307,6 +307,10 @@ void Batch(const KeyView& Key, const Boxes& t, const std::uint8_t* In, std::uint
     Last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + 16 * (n - 1)));
   }
   out.Store(Out, n);
+  // Six groups do not fit in the registers, and the compiler keeps the
+  // blocks in and out in the frame: plaintext one way or the other.
+  SecureZero(&raw, sizeof raw);
+  SecureZero(&out, sizeof out);
 }
 
 // Whole batches of six groups, three sets of 32 blocks in flight, which

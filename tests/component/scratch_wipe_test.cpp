@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 
 #if __has_include(<valgrind/memcheck.h>)
 #include <valgrind/memcheck.h>
@@ -91,11 +92,38 @@ TEST(ScratchWipe, CfbKeystreamIsGoneAfterDecryption) {
   }
 }
 
+// The plaintext of a bulk run, going in to an encryption and coming out of a
+// decryption. Every bulk implementation but the reference, the yardstick
+// that no policy puts in force.
+TEST(ScratchWipe, EcbPlaintextIsGoneAfterTheRun) {
+  constexpr std::int32_t Count = 256 * 16;
+  const Bytes Data = Pattern(Count, 7);
+  for (const Core::BulkPath& Path : Core::Paths()) {
+    if (Path.Name == "reference") continue;
+    for (const bool Encrypt : {true, false}) {
+      SCOPED_TRACE(std::string(Path.Name) + (Encrypt ? " encrypt" : " decrypt"));
+      Core::ScopedPath Use(Path.Name);
+      auto T = Keyed(TCipherMode::ECB);
+      auto Other = Keyed(TCipherMode::ECB);
+      std::memcpy(T->Buffer().data(), Data.data(), Count);
+      const auto Run = [&](TTwofish& C) { Encrypt ? C.EncryptBuffer(Count) : C.DecryptBuffer(Count); };
+      const Bytes Stack = StackAfter([&] { Run(*Other); }, [&] { Run(*T); });
+      const std::uint8_t* Plain = Encrypt ? Data.data() : T->Buffer().data();
+      for (std::int32_t I = 0; I < Count; I += 16) ASSERT_FALSE(Holds(Stack, Plain + I, 16)) << "block " << I / 16;
+    }
+  }
+}
+
 // The single-block steps hand the block to the core as words in memory: the
-// plaintext going in to an encryption, coming out of a decryption.
+// plaintext going in to an encryption, coming out of a decryption. Under
+// every policy, each of which may put another chained kernel in force.
 TEST(ScratchWipe, SingleBlockWordsAreGoneAfterTheStep) {
-  for (const bool Encrypt : {true, false}) {
-    SCOPED_TRACE(Encrypt ? "encrypt" : "decrypt");
+  const TKernelPolicy Before = KernelPolicy();
+  for (const auto& [Policy, Encrypt] : {std::pair{TKernelPolicy::Default, true}, {TKernelPolicy::Default, false},
+                                        {TKernelPolicy::ConstantTime, true}, {TKernelPolicy::ConstantTime, false},
+                                        {TKernelPolicy::Fastest, true}, {TKernelPolicy::Fastest, false}}) {
+    SCOPED_TRACE(std::string(PolicyName(Policy)) + (Encrypt ? " encrypt" : " decrypt"));
+    SetKernelPolicy(Policy);
     auto T = Keyed(TCipherMode::ECB);
     auto In = std::make_unique<TBlock>();
     auto Out = std::make_unique<TBlock>();
@@ -108,6 +136,7 @@ TEST(ScratchWipe, SingleBlockWordsAreGoneAfterTheStep) {
     const std::uint8_t* Plain = Encrypt ? In->data() : Out->data();
     EXPECT_FALSE(Holds(Stack, Plain, 16));
   }
+  SetKernelPolicy(Before);
 }
 
 // Runs F with 8 KB of the stack taken above it, so that F's frames lie below
