@@ -25,6 +25,7 @@
 
 #include "Cli.h"
 #include "FuzzInput.h"
+#include "Target.h"
 
 namespace Twofish::Fuzz {
 namespace {
@@ -196,6 +197,8 @@ std::string LessLineBreak(std::string S) {
   return S;
 }
 
+}  // namespace
+
 void Check(TFuzzInput& In) {
   std::error_code Ignored;
   for (const char* Name : {"in", "out", "back", "old", "key", "iv", "cipher"}) fs::remove(PathOf(Name), Ignored);
@@ -265,7 +268,6 @@ void Check(TFuzzInput& In) {
              {Args, Back});
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
 
 // Sanitizer reports go to the fuzzer's own standard error, not to the file
@@ -273,11 +275,5 @@ void Check(TFuzzInput& In) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Twofish::Fuzz::FuzzerErr = ::dup(STDERR_FILENO);
   __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(Twofish::Fuzz::FuzzerErr)));
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
   return 0;
 }

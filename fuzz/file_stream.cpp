@@ -14,6 +14,7 @@
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Target.h"
 #include "Kernel.h"
 
 namespace Twofish::Fuzz {
@@ -155,6 +156,8 @@ void Transfers(TFuzzInput& In, const std::filesystem::path& Plain) {
   Require(ReadWhole(Back) == Data, "file stream round trip");
 }
 
+}  // namespace
+
 void Check(TFuzzInput& In) {
   const auto Name = Folder() / "data";
   // Names that cannot be opened as asked.
@@ -167,11 +170,4 @@ void Check(TFuzzInput& In) {
   Transfers(In, Name);
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

@@ -12,6 +12,7 @@
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Target.h"
 #include "Kernel.h"
 
 namespace Twofish::Fuzz {
@@ -133,6 +134,8 @@ std::string Padded(std::string Data) {
   return Data.append(P, static_cast<char>(P));
 }
 
+}  // namespace
+
 void Check(TFuzzInput& In) {
   const TSettings S = ReadSettings(In);
   const TKernel Kernel(S.Kernel);
@@ -173,11 +176,4 @@ void Check(TFuzzInput& In) {
   Require(Got == Want, "the component works after the stream's run");
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FuzzInput.h"
+#include "Target.h"
 #include "Kernel.h"
 #include "component/Valid.h"
 #include "support/ModeModel.h"
@@ -61,6 +62,8 @@ TBlock BlockOf(TFuzzInput& In) {
   std::memcpy(B.data(), S.data(), 16);
   return B;
 }
+
+}  // namespace
 
 void Check(TFuzzInput& In) {
   const TKernel Kernel(In.Byte());
@@ -134,11 +137,4 @@ void Check(TFuzzInput& In) {
   }
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

@@ -19,6 +19,7 @@
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Target.h"
 #include "Kernel.h"
 
 namespace Twofish::Fuzz {
@@ -61,6 +62,8 @@ void Feed(const std::string& Name, const std::string& Data, const std::vector<st
   }
   ::close(Fd);
 }
+
+}  // namespace
 
 void Check(TFuzzInput& In) {
   const TSettings S = ReadSettings(In);
@@ -113,11 +116,4 @@ void Check(TFuzzInput& In) {
   Require(Got == Plain.substr(0, Size - Pad), "plaintext matches the block-by-block model");
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

@@ -17,6 +17,7 @@
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Target.h"
 #include "Kernel.h"
 #include "support/FieldAccess.h"
 
@@ -126,6 +127,8 @@ void CheckFile(const TSettings& S, const std::string& Plain, const std::string& 
   P.RequireChainsAgree();
 }
 
+}  // namespace
+
 void Check(TFuzzInput& In) {
   const TSettings S = ReadSettings(In);
   const TKernel Kernel(S.Kernel);
@@ -141,11 +144,4 @@ void Check(TFuzzInput& In) {
   if (S.Extra & 1) CheckFile(S, Plain, Expected);
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}
