@@ -17,33 +17,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Cli.h"
 #include "FuzzInput.h"
+#include "Scratch.h"
 #include "Target.h"
 
 namespace Twofish::Fuzz {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path& Folder() {
-  static const fs::path Dir = [] {
-    auto D = fs::temp_directory_path() / ("twofish-fuzz-command-" + std::to_string(::getpid()));
-    fs::create_directories(D);
-    std::atexit([] {
-      std::error_code Ignored;
-      fs::remove_all(Folder(), Ignored);
-    });
-    return D;
-  }();
-  return Dir;
-}
 
 // The fuzzer's own standard error, kept before any run points it elsewhere.
 int FuzzerErr = STDERR_FILENO;
@@ -61,16 +47,7 @@ void RequireRun(bool Holds, const char* What, const std::vector<std::vector<std:
   Require(Holds, What);
 }
 
-std::string PathOf(const char* Name) { return (Folder() / Name).string(); }
-
-std::string ReadWhole(const std::string& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-void WriteWhole(const std::string& Name, const std::string& Data) {
-  std::ofstream(Name, std::ios::binary | std::ios::trunc).write(Data.data(), static_cast<std::streamsize>(Data.size()));
-}
+std::string PathOf(const char* Name) { return (Scratch() / Name).string(); }
 
 // Points descriptor Fd at the file Name for the life of the object.
 class TRedirect {
@@ -108,7 +85,7 @@ TCoreSetting CoreSetting() {
 }
 
 void RequireNoTemporaries() {
-  for (const auto& E : fs::recursive_directory_iterator(Folder()))
+  for (const auto& E : fs::recursive_directory_iterator(Scratch()))
     Require(E.path().filename().string().rfind(".twofish-", 0) != 0, "no temporary file left behind");
 }
 
@@ -202,7 +179,7 @@ std::string LessLineBreak(std::string S) {
 void Check(TFuzzInput& In) {
   std::error_code Ignored;
   for (const char* Name : {"in", "out", "back", "old", "key", "iv", "cipher"}) fs::remove(PathOf(Name), Ignored);
-  fs::create_directories(Folder() / "dir");
+  fs::create_directories(Scratch() / "dir");
 
   const std::uint8_t Shape = In.Byte();
   std::string Key = In.Bytes(1 + In.Byte() % 40);

@@ -2,18 +2,15 @@
 // questions, in each open mode, against a model of the file's bytes and its
 // position; then the component's stream operations over two file streams.
 // A refused operation raises EInOutError and moves nothing.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Scratch.h"
 #include "Target.h"
 #include "Kernel.h"
 
@@ -21,28 +18,6 @@ namespace Twofish::Fuzz {
 namespace {
 
 using Platform::TFileMode;
-
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path Dir = [] {
-    auto D = std::filesystem::temp_directory_path() / ("twofish-fuzz-stream-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(D);
-    std::atexit([] {
-      std::error_code Ignored;
-      std::filesystem::remove_all(Folder(), Ignored);
-    });
-    return D;
-  }();
-  return Dir;
-}
-
-std::string ReadWhole(const std::filesystem::path& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-void WriteWhole(const std::filesystem::path& Name, const std::string& Data) {
-  std::ofstream(Name, std::ios::binary | std::ios::trunc).write(Data.data(), static_cast<std::streamsize>(Data.size()));
-}
 
 template <class F>
 bool Raises(F&& Call) {
@@ -134,8 +109,8 @@ void Transfers(TFuzzInput& In, const std::filesystem::path& Plain) {
   const TKernel Kernel(S.Kernel);
   const std::string Data = In.Rest();
   WriteWhole(Plain, Data);
-  const auto Cipher = Folder() / "cipher";
-  const auto Back = Folder() / "back";
+  const auto Cipher = Scratch() / "cipher";
+  const auto Back = Scratch() / "back";
   TTwofish Sender, Receiver, Model;
   Configure(Sender, S);
   Configure(Receiver, S);
@@ -159,11 +134,11 @@ void Transfers(TFuzzInput& In, const std::filesystem::path& Plain) {
 }  // namespace
 
 void Check(TFuzzInput& In) {
-  const auto Name = Folder() / "data";
+  const auto Name = Scratch() / "data";
   // Names that cannot be opened as asked.
   if (In.Byte() % 8 == 0) {
-    Require(Raises([&] { TFileStream(Folder().string(), TFileMode::fmOpenRead); }), "a folder is refused");
-    Require(Raises([&] { TFileStream((Folder() / "missing").string(), TFileMode::fmOpenRead); }),
+    Require(Raises([&] { TFileStream(Scratch().string(), TFileMode::fmOpenRead); }), "a folder is refused");
+    Require(Raises([&] { TFileStream((Scratch() / "missing").string(), TFileMode::fmOpenRead); }),
             "a missing file is refused");
   }
   Operations(In, Name);

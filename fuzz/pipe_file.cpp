@@ -11,14 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Scratch.h"
 #include "Target.h"
 #include "Kernel.h"
 
@@ -26,24 +25,6 @@ namespace Twofish::Fuzz {
 namespace {
 
 constexpr std::size_t Piece = TTwofish::PieceSize;
-
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path Dir = [] {
-    auto D = std::filesystem::temp_directory_path() / ("twofish-fuzz-pipe-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(D);
-    std::atexit([] {
-      std::error_code Ignored;
-      std::filesystem::remove_all(Folder(), Ignored);
-    });
-    return D;
-  }();
-  return Dir;
-}
-
-std::string ReadWhole(const std::filesystem::path& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
 
 std::string Padded(std::string Data) {
   const std::size_t P = 16 - Data.size() % 16;
@@ -73,8 +54,8 @@ void Check(TFuzzInput& In) {
   for (int I = In.Byte() % 4; I > 0; --I) Sizes.push_back(1 + In.Byte() * 37u);
   const std::string Data = In.Rest();
 
-  const std::string Pipe = (Folder() / "pipe").string();
-  const auto Out = Folder() / "out";
+  const std::string Pipe = (Scratch() / "pipe").string();
+  const auto Out = Scratch() / "out";
   std::filesystem::remove(Pipe);
   std::filesystem::remove(Out);
   Require(::mkfifo(Pipe.c_str(), 0600) == 0, "pipe made");
