@@ -120,9 +120,7 @@ void Transfers(TFuzzInput& In, const std::filesystem::path& Plain) {
     TFileStream Dest(Cipher.string(), TFileMode::fmCreate);
     Sender.EncryptStream(Source, Dest);
   }
-  std::string Padded = Data;
-  Padded.append(16 - Data.size() % 16, static_cast<char>(16 - Data.size() % 16));
-  Require(ReadWhole(Cipher) == Test::ByBlocks(Model, Padded, true), "file stream ciphertext matches the model");
+  Require(ReadWhole(Cipher) == Test::ByBlocks(Model, Test::Padded(Data), true), "file stream ciphertext matches the model");
   {
     TFileStream Source(Cipher.string(), TFileMode::fmOpenRead);
     TFileStream Dest(Back.string(), TFileMode::fmCreate);

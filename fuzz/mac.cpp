@@ -106,8 +106,7 @@ void Check(TFuzzInput& In) {
         const std::string Want = M.KeysMessage();
         Require(KeyErrorOf([&] { T.EncryptString(Plain, Cipher); }) == Want, "EncryptString checks as CheckKeys does");
         if (!Want.empty()) break;
-        std::string Padded = Plain;
-        Padded.append(16 - Plain.size() % 16, static_cast<char>(16 - Plain.size() % 16));
+        const std::string Padded = Test::Padded(Plain);
         for (std::size_t I = 0; I < Cipher.size(); I += 16) {
           TBlock A, B;
           std::memcpy(A.data(), Padded.data() + I, 16);

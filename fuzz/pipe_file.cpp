@@ -26,11 +26,6 @@ namespace {
 
 constexpr std::size_t Piece = TTwofish::PieceSize;
 
-std::string Padded(std::string Data) {
-  const std::size_t P = 16 - Data.size() % 16;
-  return Data.append(P, static_cast<char>(P));
-}
-
 // Writes Data into the pipe Name in pieces of the sizes given, then closes it.
 void Feed(const std::string& Name, const std::string& Data, const std::vector<std::size_t>& Sizes) {
   const int Fd = ::open(Name.c_str(), O_WRONLY);
@@ -80,7 +75,7 @@ void Check(TFuzzInput& In) {
   const std::string Got = ReadWhole(Out);
   if (Encrypt) {
     Require(!Refused, "any plaintext is encrypted");
-    Require(Got == Test::ByBlocks(Model, Padded(Data), true), "ciphertext matches the block-by-block model");
+    Require(Got == Test::ByBlocks(Model, Test::Padded(Data), true), "ciphertext matches the block-by-block model");
     return;
   }
   const std::size_t Size = Data.size();

@@ -22,11 +22,6 @@ namespace {
 
 constexpr std::size_t MaxBuffer = TTwofish::PieceSize + 16;
 
-std::string Padded(std::string Data) {
-  const std::size_t P = 16 - Data.size() % 16;
-  return Data.append(P, static_cast<char>(P));
-}
-
 // A sender and a receiver keyed alike.
 struct TPair {
   explicit TPair(const TSettings& S) {
@@ -114,7 +109,7 @@ void Check(TFuzzInput& In) {
   const std::string Plain = In.Rest();
   TTwofish Model;
   Configure(Model, S);
-  const std::string Expected = Test::ByBlocks(Model, Padded(Plain), true);
+  const std::string Expected = Test::ByBlocks(Model, Test::Padded(Plain), true);
 
   CheckBuffer(S, Plain, Expected);
   CheckStream(S, Plain, Expected);
