@@ -86,12 +86,15 @@ void Decrypt(TTwofish& Cipher, const TOptions& Options, TInput& Input, TOutput& 
       Total = RunBulk(Cipher, TDirection::Decrypt, Input.Stream(), Held, Progress);
     }
   } catch (const EInputError& E) {
+    // A file that changed size while it was read explains any fault found in
+    // its bytes, so that is what is said.
+    Input.CheckUnchanged();
     // A count beyond the final piece is a bad pad too.
     if (Options.PadCheck && IsPadCountError(E)) throw EFailure(BadPadMessage);
     throw;
   }
-  if (Options.PadCheck && !PadIntact(Cipher.Buffer(), FinalPieceSize(Total))) throw EFailure(BadPadMessage);
   Input.CheckUnchanged();
+  if (Options.PadCheck && !PadIntact(Cipher.Buffer(), FinalPieceSize(Total))) throw EFailure(BadPadMessage);
   Held.Release();
 }
 
