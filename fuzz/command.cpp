@@ -221,7 +221,7 @@ void Check(TFuzzInput& In) {
   const std::string Data = In.Rest();
   const bool DataInFile = (Flags & 32) == 0;
   if (DataInFile) WriteWhole(PathOf("in"), Data);
-  const std::string Stdin = DataInFile ? In.Bytes(0) : Data;
+  const std::string Stdin = DataInFile ? std::string() : Data;
 
   std::string Stdout;
   const int Status = Command(Args, Stdin, Stdout);
