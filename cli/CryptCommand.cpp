@@ -51,7 +51,8 @@ std::int64_t DecryptTextChecked(TTwofish& Cipher, TInput& Input, TStream& Dest) 
   return static_cast<std::int64_t>(Bytes.size());
 }
 
-// Without the pad check, exactly what DecryptString gives.
+// Without the pad check, exactly what DecryptString gives, in one string:
+// Dest is the output itself, since nothing is held back.
 void DecryptTextUnchecked(TTwofish& Cipher, TInput& Input, TStream& Dest) {
   std::string Text = ReadAll(Input.Stream());
   StripLineEnd(Text);
@@ -77,7 +78,7 @@ void Decrypt(TTwofish& Cipher, const TOptions& Options, TInput& Input, TOutput& 
   std::int64_t Total = 0;
   try {
     if (Options.Text && !Options.PadCheck) {
-      DecryptTextUnchecked(Cipher, Input, Held);
+      DecryptTextUnchecked(Cipher, Input, Output.Stream());
     } else if (Options.Text) {
       Total = DecryptTextChecked(Cipher, Input, Held);
     } else {
@@ -85,12 +86,15 @@ void Decrypt(TTwofish& Cipher, const TOptions& Options, TInput& Input, TOutput& 
       Total = RunBulk(Cipher, TDirection::Decrypt, Input.Stream(), Held, Progress);
     }
   } catch (const EInputError& E) {
+    // A file that changed size while it was read explains any fault found in
+    // its bytes, so that is what is said.
+    Input.CheckUnchanged();
     // A count beyond the final piece is a bad pad too.
     if (Options.PadCheck && IsPadCountError(E)) throw EFailure(BadPadMessage);
     throw;
   }
-  if (Options.PadCheck && !PadIntact(Cipher.Buffer(), FinalPieceSize(Total))) throw EFailure(BadPadMessage);
   Input.CheckUnchanged();
+  if (Options.PadCheck && !PadIntact(Cipher.Buffer(), FinalPieceSize(Total))) throw EFailure(BadPadMessage);
   Held.Release();
 }
 

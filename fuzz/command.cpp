@@ -17,32 +17,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "Cli.h"
 #include "FuzzInput.h"
+#include "Scratch.h"
+#include "Target.h"
 
 namespace Twofish::Fuzz {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path& Folder() {
-  static const fs::path Dir = [] {
-    auto D = fs::temp_directory_path() / ("twofish-fuzz-command-" + std::to_string(::getpid()));
-    fs::create_directories(D);
-    std::atexit([] {
-      std::error_code Ignored;
-      fs::remove_all(Folder(), Ignored);
-    });
-    return D;
-  }();
-  return Dir;
-}
 
 // The fuzzer's own standard error, kept before any run points it elsewhere.
 int FuzzerErr = STDERR_FILENO;
@@ -60,16 +47,7 @@ void RequireRun(bool Holds, const char* What, const std::vector<std::vector<std:
   Require(Holds, What);
 }
 
-std::string PathOf(const char* Name) { return (Folder() / Name).string(); }
-
-std::string ReadWhole(const std::string& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-void WriteWhole(const std::string& Name, const std::string& Data) {
-  std::ofstream(Name, std::ios::binary | std::ios::trunc).write(Data.data(), static_cast<std::streamsize>(Data.size()));
-}
+std::string PathOf(const char* Name) { return (Scratch() / Name).string(); }
 
 // Points descriptor Fd at the file Name for the life of the object.
 class TRedirect {
@@ -107,7 +85,7 @@ TCoreSetting CoreSetting() {
 }
 
 void RequireNoTemporaries() {
-  for (const auto& E : fs::recursive_directory_iterator(Folder()))
+  for (const auto& E : fs::recursive_directory_iterator(Scratch()))
     Require(E.path().filename().string().rfind(".twofish-", 0) != 0, "no temporary file left behind");
 }
 
@@ -196,10 +174,12 @@ std::string LessLineBreak(std::string S) {
   return S;
 }
 
+}  // namespace
+
 void Check(TFuzzInput& In) {
   std::error_code Ignored;
   for (const char* Name : {"in", "out", "back", "old", "key", "iv", "cipher"}) fs::remove(PathOf(Name), Ignored);
-  fs::create_directories(Folder() / "dir");
+  fs::create_directories(Scratch() / "dir");
 
   const std::uint8_t Shape = In.Byte();
   std::string Key = In.Bytes(1 + In.Byte() % 40);
@@ -241,7 +221,7 @@ void Check(TFuzzInput& In) {
   const std::string Data = In.Rest();
   const bool DataInFile = (Flags & 32) == 0;
   if (DataInFile) WriteWhole(PathOf("in"), Data);
-  const std::string Stdin = DataInFile ? In.Bytes(0) : Data;
+  const std::string Stdin = DataInFile ? std::string() : Data;
 
   std::string Stdout;
   const int Status = Command(Args, Stdin, Stdout);
@@ -265,7 +245,6 @@ void Check(TFuzzInput& In) {
              {Args, Back});
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
 
 // Sanitizer reports go to the fuzzer's own standard error, not to the file
@@ -273,11 +252,5 @@ void Check(TFuzzInput& In) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   Twofish::Fuzz::FuzzerErr = ::dup(STDERR_FILENO);
   __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(Twofish::Fuzz::FuzzerErr)));
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
   return 0;
 }

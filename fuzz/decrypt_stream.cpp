@@ -9,6 +9,7 @@
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Target.h"
 #include "Kernel.h"
 #include "support/FieldAccess.h"
 
@@ -20,6 +21,8 @@ constexpr std::size_t Piece = TTwofish::PieceSize;
 std::string ContentOf(TMemoryStream& S) {
   return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<std::size_t>(S.Size()));
 }
+
+}  // namespace
 
 void Check(TFuzzInput& In) {
   const TSettings S = ReadSettings(In);
@@ -58,11 +61,4 @@ void Check(TFuzzInput& In) {
   Require(TTwofishInspector(T).Chain() == TTwofishInspector(Model).Chain(), "chain matches the model's");
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

@@ -8,6 +8,7 @@
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Target.h"
 #include "Kernel.h"
 #include "support/FieldAccess.h"
 
@@ -15,6 +16,8 @@ namespace Twofish::Fuzz {
 namespace {
 
 std::size_t StripCount(std::uint8_t Last) { return Last >= 1 && Last <= 16 ? Last : 1; }
+
+}  // namespace
 
 void Check(TFuzzInput& In) {
   const TSettings S = ReadSettings(In);
@@ -49,11 +52,4 @@ void Check(TFuzzInput& In) {
   Require(TTwofishInspector(T).Chain() == TTwofishInspector(Model).Chain(), "chain matches the model's");
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

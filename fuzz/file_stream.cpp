@@ -2,46 +2,22 @@
 // questions, in each open mode, against a model of the file's bytes and its
 // position; then the component's stream operations over two file streams.
 // A refused operation raises EInOutError and moves nothing.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <string>
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Scratch.h"
+#include "Target.h"
 #include "Kernel.h"
 
 namespace Twofish::Fuzz {
 namespace {
 
 using Platform::TFileMode;
-
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path Dir = [] {
-    auto D = std::filesystem::temp_directory_path() / ("twofish-fuzz-stream-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(D);
-    std::atexit([] {
-      std::error_code Ignored;
-      std::filesystem::remove_all(Folder(), Ignored);
-    });
-    return D;
-  }();
-  return Dir;
-}
-
-std::string ReadWhole(const std::filesystem::path& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-void WriteWhole(const std::filesystem::path& Name, const std::string& Data) {
-  std::ofstream(Name, std::ios::binary | std::ios::trunc).write(Data.data(), static_cast<std::streamsize>(Data.size()));
-}
 
 template <class F>
 bool Raises(F&& Call) {
@@ -133,8 +109,8 @@ void Transfers(TFuzzInput& In, const std::filesystem::path& Plain) {
   const TKernel Kernel(S.Kernel);
   const std::string Data = In.Rest();
   WriteWhole(Plain, Data);
-  const auto Cipher = Folder() / "cipher";
-  const auto Back = Folder() / "back";
+  const auto Cipher = Scratch() / "cipher";
+  const auto Back = Scratch() / "back";
   TTwofish Sender, Receiver, Model;
   Configure(Sender, S);
   Configure(Receiver, S);
@@ -144,9 +120,7 @@ void Transfers(TFuzzInput& In, const std::filesystem::path& Plain) {
     TFileStream Dest(Cipher.string(), TFileMode::fmCreate);
     Sender.EncryptStream(Source, Dest);
   }
-  std::string Padded = Data;
-  Padded.append(16 - Data.size() % 16, static_cast<char>(16 - Data.size() % 16));
-  Require(ReadWhole(Cipher) == Test::ByBlocks(Model, Padded, true), "file stream ciphertext matches the model");
+  Require(ReadWhole(Cipher) == Test::ByBlocks(Model, Test::Padded(Data), true), "file stream ciphertext matches the model");
   {
     TFileStream Source(Cipher.string(), TFileMode::fmOpenRead);
     TFileStream Dest(Back.string(), TFileMode::fmCreate);
@@ -155,23 +129,18 @@ void Transfers(TFuzzInput& In, const std::filesystem::path& Plain) {
   Require(ReadWhole(Back) == Data, "file stream round trip");
 }
 
+}  // namespace
+
 void Check(TFuzzInput& In) {
-  const auto Name = Folder() / "data";
+  const auto Name = Scratch() / "data";
   // Names that cannot be opened as asked.
   if (In.Byte() % 8 == 0) {
-    Require(Raises([&] { TFileStream(Folder().string(), TFileMode::fmOpenRead); }), "a folder is refused");
-    Require(Raises([&] { TFileStream((Folder() / "missing").string(), TFileMode::fmOpenRead); }),
+    Require(Raises([&] { TFileStream(Scratch().string(), TFileMode::fmOpenRead); }), "a folder is refused");
+    Require(Raises([&] { TFileStream((Scratch() / "missing").string(), TFileMode::fmOpenRead); }),
             "a missing file is refused");
   }
   Operations(In, Name);
   Transfers(In, Name);
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

@@ -12,6 +12,7 @@
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Target.h"
 #include "Kernel.h"
 
 namespace Twofish::Fuzz {
@@ -128,10 +129,7 @@ std::string ContentOf(TMemoryStream& S) {
   return std::string(reinterpret_cast<const char*>(S.Memory()), static_cast<std::size_t>(S.TMemoryStream::Size()));
 }
 
-std::string Padded(std::string Data) {
-  const std::size_t P = 16 - Data.size() % 16;
-  return Data.append(P, static_cast<char>(P));
-}
+}  // namespace
 
 void Check(TFuzzInput& In) {
   const TSettings S = ReadSettings(In);
@@ -156,7 +154,7 @@ void Check(TFuzzInput& In) {
   if (!Source.Lied && !Dest.Lied && Completed) {
     TTwofish Model;
     Configure(Model, S);
-    std::string Want = Test::ByBlocks(Model, Encrypt ? Padded(Data) : Data, Encrypt);
+    std::string Want = Test::ByBlocks(Model, Encrypt ? Test::Padded(Data) : Data, Encrypt);
     if (!Encrypt) Want.resize(Want.size() - static_cast<std::uint8_t>(Want.back()));
     Require(ContentOf(Dest) == Want, "an honest stream gives the model's bytes");
   }
@@ -173,11 +171,4 @@ void Check(TFuzzInput& In) {
   Require(Got == Want, "the component works after the stream's run");
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "FuzzInput.h"
+#include "Target.h"
 #include "core/KeyBuild.h"
 #include "core/Tables.h"
 
@@ -78,6 +79,8 @@ std::uint32_t Word(TFuzzInput& In) {
   return W;
 }
 
+}  // namespace
+
 void Check(TFuzzInput& In) {
   Core::RequireTables();
   const int Pairs = 2 + In.Byte() % 3;
@@ -100,11 +103,4 @@ void Check(TFuzzInput& In) {
   }
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

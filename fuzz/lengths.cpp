@@ -13,6 +13,7 @@
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Target.h"
 #include "Kernel.h"
 #include "component/Valid.h"
 #include "support/FieldAccess.h"
@@ -90,6 +91,8 @@ TBlock FoldOf(const Bytes& IV, std::size_t Len) {
   for (std::size_t I = 0; I < Len; ++I) C[I % 16] ^= IV[I];
   return C;
 }
+
+}  // namespace
 
 void Check(TFuzzInput& In) {
   const TKernel Kernel(In.Byte());
@@ -188,11 +191,4 @@ void Check(TFuzzInput& In) {
   }
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "FuzzInput.h"
+#include "Target.h"
 #include "Kernel.h"
 #include "component/Valid.h"
 #include "support/ModeModel.h"
@@ -62,6 +63,8 @@ TBlock BlockOf(TFuzzInput& In) {
   return B;
 }
 
+}  // namespace
+
 void Check(TFuzzInput& In) {
   const TKernel Kernel(In.Byte());
   TTwofish T;
@@ -103,8 +106,7 @@ void Check(TFuzzInput& In) {
         const std::string Want = M.KeysMessage();
         Require(KeyErrorOf([&] { T.EncryptString(Plain, Cipher); }) == Want, "EncryptString checks as CheckKeys does");
         if (!Want.empty()) break;
-        std::string Padded = Plain;
-        Padded.append(16 - Plain.size() % 16, static_cast<char>(16 - Plain.size() % 16));
+        const std::string Padded = Test::Padded(Plain);
         for (std::size_t I = 0; I < Cipher.size(); I += 16) {
           TBlock A, B;
           std::memcpy(A.data(), Padded.data() + I, 16);
@@ -134,11 +136,4 @@ void Check(TFuzzInput& In) {
   }
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

@@ -11,43 +11,20 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Scratch.h"
+#include "Target.h"
 #include "Kernel.h"
 
 namespace Twofish::Fuzz {
 namespace {
 
 constexpr std::size_t Piece = TTwofish::PieceSize;
-
-const std::filesystem::path& Folder() {
-  static const std::filesystem::path Dir = [] {
-    auto D = std::filesystem::temp_directory_path() / ("twofish-fuzz-pipe-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(D);
-    std::atexit([] {
-      std::error_code Ignored;
-      std::filesystem::remove_all(Folder(), Ignored);
-    });
-    return D;
-  }();
-  return Dir;
-}
-
-std::string ReadWhole(const std::filesystem::path& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
-std::string Padded(std::string Data) {
-  const std::size_t P = 16 - Data.size() % 16;
-  return Data.append(P, static_cast<char>(P));
-}
 
 // Writes Data into the pipe Name in pieces of the sizes given, then closes it.
 void Feed(const std::string& Name, const std::string& Data, const std::vector<std::size_t>& Sizes) {
@@ -62,6 +39,8 @@ void Feed(const std::string& Name, const std::string& Data, const std::vector<st
   ::close(Fd);
 }
 
+}  // namespace
+
 void Check(TFuzzInput& In) {
   const TSettings S = ReadSettings(In);
   const TKernel Kernel(S.Kernel);
@@ -70,8 +49,8 @@ void Check(TFuzzInput& In) {
   for (int I = In.Byte() % 4; I > 0; --I) Sizes.push_back(1 + In.Byte() * 37u);
   const std::string Data = In.Rest();
 
-  const std::string Pipe = (Folder() / "pipe").string();
-  const auto Out = Folder() / "out";
+  const std::string Pipe = (Scratch() / "pipe").string();
+  const auto Out = Scratch() / "out";
   std::filesystem::remove(Pipe);
   std::filesystem::remove(Out);
   Require(::mkfifo(Pipe.c_str(), 0600) == 0, "pipe made");
@@ -96,7 +75,7 @@ void Check(TFuzzInput& In) {
   const std::string Got = ReadWhole(Out);
   if (Encrypt) {
     Require(!Refused, "any plaintext is encrypted");
-    Require(Got == Test::ByBlocks(Model, Padded(Data), true), "ciphertext matches the block-by-block model");
+    Require(Got == Test::ByBlocks(Model, Test::Padded(Data), true), "ciphertext matches the block-by-block model");
     return;
   }
   const std::size_t Size = Data.size();
@@ -113,11 +92,4 @@ void Check(TFuzzInput& In) {
   Require(Got == Plain.substr(0, Size - Pad), "plaintext matches the block-by-block model");
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

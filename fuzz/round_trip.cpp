@@ -3,20 +3,17 @@
 // the input asks, files. Every carrier must also give the same ciphertext
 // bytes as the single-block model over the padded plaintext, and leave the
 // sender's and the receiver's chains equal.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/ModeModel.h"
 #include "FuzzInput.h"
+#include "Scratch.h"
+#include "Target.h"
 #include "Kernel.h"
 #include "support/FieldAccess.h"
 
@@ -24,11 +21,6 @@ namespace Twofish::Fuzz {
 namespace {
 
 constexpr std::size_t MaxBuffer = TTwofish::PieceSize + 16;
-
-std::string Padded(std::string Data) {
-  const std::size_t P = 16 - Data.size() % 16;
-  return Data.append(P, static_cast<char>(P));
-}
 
 // A sender and a receiver keyed alike.
 struct TPair {
@@ -96,28 +88,11 @@ void CheckString(TSettings S, TStringMode Mode, const std::string& Plain, const 
   P.RequireChainsAgree();
 }
 
-std::string ReadWhole(const std::string& Name) {
-  std::ifstream In(Name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
-}
-
 void CheckFile(const TSettings& S, const std::string& Plain, const std::string& Expected) {
-  static const std::string Dir = [] {
-    const auto D = std::filesystem::temp_directory_path() / ("twofish-fuzz-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(D);
-    return D.string();
-  }();
-  static const bool Cleanup = [] {
-    return std::atexit([] {
-      std::error_code Ignored;
-      std::filesystem::remove_all(Dir, Ignored);
-    }) == 0;
-  }();
-  (void)Cleanup;
-  const std::string In = Dir + "/plain";
-  const std::string Cipher = Dir + "/cipher";
-  const std::string Back = Dir + "/back";
-  std::ofstream(In, std::ios::binary | std::ios::trunc).write(Plain.data(), static_cast<std::streamsize>(Plain.size()));
+  const std::string In = Scratch() / "plain";
+  const std::string Cipher = Scratch() / "cipher";
+  const std::string Back = Scratch() / "back";
+  WriteWhole(In, Plain);
   TPair P(S);
   P.Sender.EncryptFile(In, Cipher);
   Require(ReadWhole(Cipher) == Expected, "file ciphertext");
@@ -126,13 +101,15 @@ void CheckFile(const TSettings& S, const std::string& Plain, const std::string& 
   P.RequireChainsAgree();
 }
 
+}  // namespace
+
 void Check(TFuzzInput& In) {
   const TSettings S = ReadSettings(In);
   const TKernel Kernel(S.Kernel);
   const std::string Plain = In.Rest();
   TTwofish Model;
   Configure(Model, S);
-  const std::string Expected = Test::ByBlocks(Model, Padded(Plain), true);
+  const std::string Expected = Test::ByBlocks(Model, Test::Padded(Plain), true);
 
   CheckBuffer(S, Plain, Expected);
   CheckStream(S, Plain, Expected);
@@ -141,11 +118,4 @@ void Check(TFuzzInput& In) {
   if (S.Extra & 1) CheckFile(S, Plain, Expected);
 }
 
-}  // namespace
 }  // namespace Twofish::Fuzz
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
-  Twofish::Fuzz::TFuzzInput In(Data, Size);
-  Twofish::Fuzz::Check(In);
-  return 0;
-}

@@ -95,6 +95,23 @@ expect_status 1 "an input that grew during the run"
 expect_message "changed size" "an input that grew during the run"
 check "[ -z \"\$(ls -A box)\" ]" "an input that grew left files: $(ls -A box)"
 
+# decrypt likewise, and the message names the change, not the bytes it put
+# off the block grid or the pad it broke.
+run encrypt "${k[@]}" plain sealed
+for grow in 3000 4096; do
+  cp sealed growing
+  "$TWOFISH" decrypt --key-file key.fifo --key-hex growing box/opened 2>err.txt </dev/null &
+  pid=$!
+  check "wait_for_temp box" "the held decrypt never made its temporary file"
+  head -c "$grow" /dev/urandom >>growing
+  cat key.hex >key.fifo
+  wait "$pid"
+  RC=$?
+  expect_status 1 "decrypt of an input that grew by $grow bytes"
+  expect_message "changed size" "decrypt of an input that grew by $grow bytes"
+  check "[ -z \"\$(ls -A box)\" ]" "a decrypt of an input that grew left files: $(ls -A box)"
+done
+
 # mac likewise: no MAC of a file that changed under it.
 cp plain growing
 "$TWOFISH" mac --key-file key.fifo --iv "$IV_HEX" growing >out.txt 2>err.txt </dev/null &

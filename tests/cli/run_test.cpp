@@ -1,11 +1,9 @@
 // The command called as a function, the way a harness calls it: exit
 // statuses instead of exits, and nothing carried over from one call to the
 // next, whether the call before succeeded, failed or was misused.
-#include <cstdlib>
+#include <cstdio>
 #include <string>
 #include <vector>
-
-#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -86,10 +84,6 @@ TEST_F(CliRun, StatusesComeBackAndCallsDoNotDisturbEachOther) {
     EXPECT_NE(access((FDir / "never").c_str(), F_OK), 0);
   }
 }
-
-}  // namespace
-
-namespace {
 
 // The kernel policy a call sets is the caller's again once it returns.
 TEST_F(CliRun, TheCallersKernelPolicyIsKept) {

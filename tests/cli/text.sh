@@ -95,6 +95,17 @@ check "[ ! -s out.txt ]" "decrypt --text with a wrong key wrote something"
 WRONG=wrong-key run_in hello.txt decrypt --text --no-pad-check --mode cbc --key-size 256 --key-env WRONG --iv "$IV_HEX"
 expect_status 0 "decrypt --text --no-pad-check with a wrong key"
 
+# More than a piece of text (the held stream takes one piece at a time),
+# with and without the pad check.
+make_data 10000 long
+run_in long encrypt --text "${opts[@]}"
+cp out.txt long.txt
+for check in "" --no-pad-check; do
+  run_in long.txt decrypt --text $check "${opts[@]}"
+  expect_status 0 "decrypt --text $check of 10000 bytes"
+  check "same_file out.txt long" "decrypt --text $check of 10000 bytes does not give them back"
+done
+
 make_data 1000 blob
 run encode blob blob.txt
 run decode blob.txt blob.back

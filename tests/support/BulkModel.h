@@ -30,12 +30,6 @@ inline std::unique_ptr<TTwofish> Keyed(TCipherMode Mode) {
   return T;
 }
 
-inline Bytes Padded(Bytes Data) {
-  const auto P = static_cast<std::uint8_t>(16 - Data.size() % 16);
-  Data.insert(Data.end(), P, P);
-  return Data;
-}
-
 // The padded ciphertext of Plain by the block operations of a fresh component
 // just after the IV is loaded.
 inline Bytes ModelCiphertext(TCipherMode Mode, const Bytes& Plain) {

@@ -43,6 +43,15 @@ TBlock ModeStep(TCipherMode Mode, bool Encrypt, const EFn& E, const DFn& D, TBlo
   return Out;
 }
 
+// Data with the component's pad: p = 16 - size % 16 bytes, each of value p.
+// Text is a byte string or a byte vector.
+template <class Text>
+Text Padded(Text Data) {
+  const std::size_t P = 16 - Data.size() % 16;
+  Data.insert(Data.end(), P, static_cast<typename Text::value_type>(P));
+  return Data;
+}
+
 // Data's whole blocks through Model's single-block operation, in the mode
 // Model is set to; a partial block at the end is left out. Text is a byte
 // string or a byte vector.

@@ -1,0 +1,91 @@
+// ReadAll holds the whole input of --text, plaintext when encrypting: it
+// lets go of no copy of it, neither as it grows nor when a read fails part
+// way. Every block this program frees is searched for the bytes read.
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include <twofish/Twofish.h>
+
+#include "Setup.h"
+
+namespace {
+
+constexpr char Marker[] = "plaintext marker";  // 16 bytes
+std::atomic<bool> Watching{false};
+std::atomic<int> Found{0};
+
+void Inspect(void* P) noexcept {
+  if (P == nullptr || !Watching.load()) return;
+  if (::memmem(P, ::malloc_usable_size(P), Marker, 16) != nullptr) ++Found;
+}
+
+}  // namespace
+
+void* operator new(std::size_t N) {
+  if (void* P = std::malloc(N == 0 ? 1 : N)) return P;
+  throw std::bad_alloc();
+}
+void operator delete(void* P) noexcept {
+  Inspect(P);
+  std::free(P);
+}
+void operator delete(void* P, std::size_t) noexcept {
+  Inspect(P);
+  std::free(P);
+}
+
+namespace {
+
+// Size bytes of markers; then the end, or a failure when Fails.
+class TMarkerStream : public Twofish::TStream {
+ public:
+  TMarkerStream(std::int64_t Size, bool Fails) : FLeft(Size), FFails(Fails) {}
+  std::int64_t Size() override { return 0; }
+  std::int64_t Position() override { return 0; }
+  void SetPosition(std::int64_t) override {}
+  std::int32_t Write(const void*, std::int32_t) override { return 0; }
+  std::int32_t Read(void* Buffer, std::int32_t Count) override {
+    if (FLeft == 0 && FFails) throw Twofish::EInOutError("Twofish: read failed");
+    const auto N = static_cast<std::int32_t>(std::min<std::int64_t>(Count, FLeft));
+    for (std::int32_t I = 0; I < N; I += 16)
+      std::memcpy(static_cast<char*>(Buffer) + I, Marker, static_cast<std::size_t>(std::min(16, N - I)));
+    FLeft -= N;
+    return N;
+  }
+
+ private:
+  std::int64_t FLeft;
+  bool FFails;
+};
+
+TEST(CliReadAllHeap, NoCopyOfTheInputIsLeftInFreedMemory) {
+  // Whole chunks of the read, so the failing read comes after the last one
+  // and the string has grown several times by then.
+  constexpr std::int64_t Size = 5 * (1 << 16);
+  for (const bool Fails : {false, true}) {
+    Found = 0;
+    bool Raised = false;
+    Watching = true;
+    try {
+      TMarkerStream Source(Size, Fails);
+      std::string Data = Twofish::Cli::ReadAll(Source);
+      Raised = Data.size() != static_cast<std::size_t>(Size);
+      Twofish::Cli::Wipe(Data);
+    } catch (const Twofish::EInOutError&) {
+      Raised = true;
+    }
+    Watching = false;
+    EXPECT_EQ(Raised, Fails) << (Fails ? "the failing read did not raise" : "a whole read came back short");
+    EXPECT_EQ(Found.load(), 0) << (Fails ? "after a failed read" : "after a whole read");
+  }
+}
+
+}  // namespace
