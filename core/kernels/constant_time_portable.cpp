@@ -193,38 +193,44 @@ void Store(std::uint8_t* p, const Words& x) {
 
 }  // namespace
 
+// The words hold plaintext on one side of the cipher; where the compiler
+// keeps them in the frame, they are wiped before the call returns.
 void EncryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
   Words x = {In.w[0], In.w[1], In.w[2], In.w[3]};
   WithCipher(Key, [&](const auto& c) { c.Encrypt(x); });
   for (int i = 0; i < 4; ++i) Out.w[i] = x[i];
+  SecureZero(x, sizeof x);
 }
 
 void DecryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
   Words x = {In.w[0], In.w[1], In.w[2], In.w[3]};
   WithCipher(Key, [&](const auto& c) { c.Decrypt(x); });
   for (int i = 0; i < 4; ++i) Out.w[i] = x[i];
+  SecureZero(x, sizeof x);
 }
 
 void EncryptBlocks(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  Words x{};
   WithCipher(Key, [&](const auto& c) {
     for (std::size_t n = 0; n < 16 * Blocks; n += 16) {
-      Words x;
       Load(In + n, x);
       c.Encrypt(x);
       Store(Out + n, x);
     }
   });
+  SecureZero(x, sizeof x);
 }
 
 void DecryptBlocks(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  Words x{};
   WithCipher(Key, [&](const auto& c) {
     for (std::size_t n = 0; n < 16 * Blocks; n += 16) {
-      Words x;
       Load(In + n, x);
       c.Decrypt(x);
       Store(Out + n, x);
     }
   });
+  SecureZero(x, sizeof x);
 }
 
 }  // namespace Twofish::Core::ConstantTime
