@@ -113,6 +113,11 @@ constexpr bool LocalsInRegisters =
 // that no policy puts in force.
 TEST(ScratchWipe, EcbPlaintextIsGoneAfterTheRun) {
   if (!LocalsInRegisters) GTEST_SKIP() << "this build keeps the kernels' blocks in their frames";
+#ifdef RUNNING_ON_VALGRIND
+  // Its translation of the vector code leaves blocks on the stack that the
+  // same code run natively does not.
+  if (RUNNING_ON_VALGRIND) GTEST_SKIP() << "valgrind's translation keeps blocks a native run does not";
+#endif
   constexpr std::int32_t Count = 256 * 16;
   const Bytes Data = Pattern(Count, 7);
   for (const Core::BulkPath& Path : Core::Paths()) {
