@@ -1,6 +1,7 @@
 // One 16-round block encryption or decryption over a precomputed key state.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <twofish/KeyState.h>
@@ -30,5 +31,9 @@ struct KeyView {
 // In and Out may be the same block.
 void EncryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out);
 void DecryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out);
+
+// Blocks whole blocks from In to Out; In and Out are the same bytes or do not
+// overlap at all.
+using BlocksFn = void (*)(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
 
 }  // namespace Twofish::Core

@@ -23,10 +23,6 @@ namespace Twofish::Core {
 // block at a time or in vector batches.
 enum class Access : std::uint8_t { Tables, OneBlock, Vector };
 
-// Blocks whole blocks from In to Out; In and Out are the same bytes or do not
-// overlap at all.
-using BlocksFn = void (*)(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks);
-
 // The modes in which each block waits for the one before, in place, and
 // single blocks.
 using ChainFn = void (*)(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);

@@ -60,8 +60,6 @@ struct Gather {
   }
 
   // Whole double groups, then one group, then Tail for the blocks left over.
-  using BlocksFn = void (*)(const KeyView&, const std::uint8_t*, std::uint8_t*, std::size_t);
-
   template <bool Encrypting>
   static void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks, BlocksFn Tail) {
     for (; Blocks >= 2 * GroupBlocks; Blocks -= 2 * GroupBlocks, In += 2 * GroupBytes, Out += 2 * GroupBytes) {

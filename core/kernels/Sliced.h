@@ -139,8 +139,6 @@ struct Sliced {
     }
   };
 
-  using BlocksFn = void (*)(const KeyView&, const std::uint8_t*, std::uint8_t*, std::size_t);
-
   template <bool Encrypting, int Pairs>
   static void Batch(const KeyView& Key, const KeyMix& k, const std::uint8_t* In, std::uint8_t* Out) {
     if constexpr (Encrypting) VectorRounds<Isa, 2>::Encrypt(Key, Gs<Pairs>{k}, In, Out);
