@@ -1,48 +1,23 @@
 // ReadAll holds the whole input of --text, plaintext when encrypting: it
 // lets go of no copy of it, neither as it grows nor when a read fails part
-// way. Every block this program frees is searched for the bytes read.
+// way.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include <twofish/Twofish.h>
 
 #include "Setup.h"
+#include "support/FreedBlocks.h"
 
 namespace {
 
-constexpr char Marker[] = "plaintext marker";  // 16 bytes
-std::atomic<bool> Watching{false};
-std::atomic<int> Found{0};
-
-void Inspect(void* P) noexcept {
-  if (P == nullptr || !Watching.load()) return;
-  if (::memmem(P, ::malloc_usable_size(P), Marker, 16) != nullptr) ++Found;
-}
-
-}  // namespace
-
-void* operator new(std::size_t N) {
-  if (void* P = std::malloc(N == 0 ? 1 : N)) return P;
-  throw std::bad_alloc();
-}
-void operator delete(void* P) noexcept {
-  Inspect(P);
-  std::free(P);
-}
-void operator delete(void* P, std::size_t) noexcept {
-  Inspect(P);
-  std::free(P);
-}
-
-namespace {
+using Twofish::Test::FreedFound;
+using Twofish::Test::FreedMarker;
+using Twofish::Test::FreedWatching;
 
 // Size bytes of markers; then the end, or a failure when Fails.
 class TMarkerStream : public Twofish::TStream {
@@ -56,7 +31,7 @@ class TMarkerStream : public Twofish::TStream {
     if (FLeft == 0 && FFails) throw Twofish::EInOutError("Twofish: read failed");
     const auto N = static_cast<std::int32_t>(std::min<std::int64_t>(Count, FLeft));
     for (std::int32_t I = 0; I < N; I += 16)
-      std::memcpy(static_cast<char*>(Buffer) + I, Marker, static_cast<std::size_t>(std::min(16, N - I)));
+      std::memcpy(static_cast<char*>(Buffer) + I, FreedMarker, static_cast<std::size_t>(std::min(16, N - I)));
     FLeft -= N;
     return N;
   }
@@ -71,9 +46,9 @@ TEST(CliReadAllHeap, NoCopyOfTheInputIsLeftInFreedMemory) {
   // and the string has grown several times by then.
   constexpr std::int64_t Size = 5 * (1 << 16);
   for (const bool Fails : {false, true}) {
-    Found = 0;
+    FreedFound = 0;
     bool Raised = false;
-    Watching = true;
+    FreedWatching = true;
     try {
       TMarkerStream Source(Size, Fails);
       std::string Data = Twofish::Cli::ReadAll(Source);
@@ -82,9 +57,9 @@ TEST(CliReadAllHeap, NoCopyOfTheInputIsLeftInFreedMemory) {
     } catch (const Twofish::EInOutError&) {
       Raised = true;
     }
-    Watching = false;
+    FreedWatching = false;
     EXPECT_EQ(Raised, Fails) << (Fails ? "the failing read did not raise" : "a whole read came back short");
-    EXPECT_EQ(Found.load(), 0) << (Fails ? "after a failed read" : "after a whole read");
+    EXPECT_EQ(FreedFound.load(), 0) << (Fails ? "after a failed read" : "after a whole read");
   }
 }
 
