@@ -22,24 +22,38 @@ void StoreBig(std::uint8_t* p, std::uint64_t v) {
   std::memcpy(p, &v, 8);
 }
 
+// 1 when the sum A + B (with Sum its low 64 bits) carried, else 0, without a
+// branch or a flag that a compiler could turn into one: counters may be
+// secrets too.
+std::uint64_t Carry(std::uint64_t A, std::uint64_t B, std::uint64_t Sum) { return ((A & B) | ((A | B) & ~Sum)) >> 63; }
+
+// The value as it is, hidden from the optimiser: otherwise it counts the
+// loop below by the counter itself and compares the counter with its end.
+std::uint64_t Opaque(std::uint64_t v) {
+  asm("" : "+r"(v));
+  return v;
+}
+
 // N counter blocks from C into Blocks; C moves past them.
 void Fill(TCounter& C, TCounting How, std::uint8_t* Blocks, std::size_t N) {
+  std::uint64_t high = C.High, low = C.Low;
   if (How == TCounting::Whole) {
     for (std::size_t i = 0; i < N; ++i, Blocks += 16) {
-      StoreBig(Blocks, C.High);
-      StoreBig(Blocks + 8, C.Low);
-      C.Low += 1;
-      C.High += C.Low == 0;
+      StoreBig(Blocks, high);
+      StoreBig(Blocks + 8, low);
+      const std::uint64_t next = Opaque(low) + 1;
+      high += Carry(low, 1, next);
+      low = next;
     }
-    return;
+  } else {
+    const std::uint64_t fixed = low & 0xFFFFFFFF00000000u;
+    for (std::size_t i = 0; i < N; ++i, Blocks += 16) {
+      StoreBig(Blocks, high);
+      StoreBig(Blocks + 8, low);
+      low = fixed | static_cast<std::uint32_t>(Opaque(low) + 1);
+    }
   }
-  const std::uint64_t fixed = C.Low & 0xFFFFFFFF00000000u;
-  auto low = static_cast<std::uint32_t>(C.Low);
-  for (std::size_t i = 0; i < N; ++i, Blocks += 16, ++low) {
-    StoreBig(Blocks, C.High);
-    StoreBig(Blocks + 8, fixed | low);
-  }
-  C.Low = fixed | low;
+  C = {high, low};
 }
 
 void XorInto(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes) {
@@ -59,7 +73,7 @@ TCounter Advance(TCounter C, std::uint64_t N, TCounting How) {
   if (How == TCounting::Low32)
     return {C.High, (C.Low & 0xFFFFFFFF00000000u) | static_cast<std::uint32_t>(C.Low + N)};
   const std::uint64_t low = C.Low + N;
-  return {C.High + (low < C.Low), low};
+  return {C.High + Carry(C.Low, N, low), low};
 }
 
 void Crypt(const Core::BulkPath& Kernel, const Core::KeyView& Key, TCounter& C, TCounting How,
