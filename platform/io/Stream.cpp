@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/FileRoutines.h"
+#include "platform/io/FileRoutines.h"
 
 namespace Twofish::Platform {
 

@@ -1,10 +1,10 @@
 // The design-time palette.
-#include "Palette.h"
+#include "platform/frame/Palette.h"
 
 #include <algorithm>
 #include <mutex>
 
-#include "ClassRegistry.h"
+#include "platform/frame/ClassRegistry.h"
 #include <twofish/Exception.h>
 
 namespace Twofish::Platform {

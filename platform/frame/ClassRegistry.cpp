@@ -1,13 +1,13 @@
 // The registry of component classes. Registration normally happens at load
 // time, but a lock keeps late registration safe next to lookups.
-#include "ClassRegistry.h"
+#include "platform/frame/ClassRegistry.h"
 
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <twofish/Exception.h>
-#include "Identifier.h"
+#include "platform/frame/Identifier.h"
 
 namespace Twofish::Platform {
 namespace {

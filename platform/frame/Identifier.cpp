@@ -1,5 +1,5 @@
 // Identifiers and their case-blind comparison.
-#include "Identifier.h"
+#include "platform/frame/Identifier.h"
 
 #include <cstddef>
 

@@ -7,7 +7,7 @@
 #include <typeindex>
 
 #include <twofish/Component.h>
-#include "TypeInfo.h"
+#include "platform/frame/TypeInfo.h"
 
 namespace Twofish::Platform {
 

@@ -1,5 +1,5 @@
 // Hexadecimal digits of a number.
-#include "Hex.h"
+#include "platform/io/Hex.h"
 
 #include <cstddef>
 

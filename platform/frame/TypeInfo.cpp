@@ -1,11 +1,11 @@
 // Published properties: enumeration names and TComponent's own entry.
-#include "TypeInfo.h"
+#include "platform/frame/TypeInfo.h"
 
 #include <cstddef>
 #include <utility>
 
 #include <twofish/Exception.h>
-#include "Identifier.h"
+#include "platform/frame/Identifier.h"
 
 namespace Twofish::Platform {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "TypeInfo.h"
+#include "platform/frame/TypeInfo.h"
 
 namespace Twofish::Platform {
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include <twofish/Exception.h>
-#include "Identifier.h"
+#include "platform/frame/Identifier.h"
 
 namespace Twofish::Platform {
 

@@ -1,11 +1,11 @@
 // The embedded resources. The palette bitmap is drawn here as text and turned
 // into a BMP file by the compiler.
-#include "Resource.h"
+#include "platform/frame/Resource.h"
 
 #include <array>
 
-#include "Bitmap.h"
-#include "Identifier.h"
+#include "platform/frame/Bitmap.h"
+#include "platform/frame/Identifier.h"
 
 namespace Twofish::Platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/FileRoutines.h"
+#include "platform/io/FileRoutines.h"
 
 #include <cerrno>
 #include <cstring>

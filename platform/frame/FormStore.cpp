@@ -1,7 +1,7 @@
 // The form store. Reading is two passes: parse and check every line into a
 // list of assignments, then apply them; should a setter still refuse, the
 // values already set are put back, so a failed read changes nothing.
-#include "FormStore.h"
+#include "platform/frame/FormStore.h"
 
 #include <charconv>
 #include <cstddef>
@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "ClassRegistry.h"
+#include "platform/frame/ClassRegistry.h"
 #include <twofish/Exception.h>
-#include "Identifier.h"
-#include "TypeInfo.h"
+#include "platform/frame/Identifier.h"
+#include "platform/frame/TypeInfo.h"
 
 namespace Twofish::Platform {
 namespace {
