@@ -3,7 +3,6 @@
 #include "modes/CoreKernels.h"
 
 #include <array>
-#include <atomic>
 
 #include "core/KeySchedule.h"
 #include "core/kernels/GhashKernels.h"
@@ -45,9 +44,6 @@ struct GhashOffer {
   }
 };
 
-// A test's choice over the policy's; null for none.
-std::atomic<const TKernelSet*> Forced{nullptr};
-
 // Every GHASH kernel is constant time, so every policy takes the fastest.
 TKernelSet Of(const Core::Selection& s) { return {s.Independent, s.Chained, &GhashKernels().back()}; }
 
@@ -58,10 +54,7 @@ std::span<const GhashKernel> GhashKernels() {
   return {o.Items.data(), o.Count};
 }
 
-TKernelSet InForce() {
-  if (const TKernelSet* f = Forced.load(std::memory_order_acquire)) return *f;
-  return Of(Core::Current());
-}
+TKernelSet InForce() { return Of(Core::Current()); }
 
 TKernelSet Under(TKernelPolicy Policy) { return Of(Core::Under(Policy)); }
 
@@ -75,11 +68,5 @@ void BuildKeySchedule(std::span<const std::uint8_t> Key, Core::Key& Out) {
   const auto bytes = static_cast<std::int32_t>(Key.size());
   Core::KeySetup(Key, bytes, bytes * 8, Out);
 }
-
-ScopedKernels::ScopedKernels(const TKernelSet& Set) : FSet(Set), FPrevious(Forced.load(std::memory_order_acquire)) {
-  Forced.store(&FSet, std::memory_order_release);
-}
-
-ScopedKernels::~ScopedKernels() { Forced.store(FPrevious, std::memory_order_release); }
 
 }  // namespace Twofish::Modes

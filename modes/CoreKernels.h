@@ -23,8 +23,7 @@ struct TKernelSet {
   const GhashKernel* Ghash;
 };
 
-// The set the kernel policy in force picks (or a test's ScopedKernels), and
-// the one a given policy picks.
+// The set the kernel policy in force picks, and the one a given policy picks.
 TKernelSet InForce();
 TKernelSet Under(TKernelPolicy Policy);
 
@@ -41,20 +40,5 @@ std::span<const Core::ChainedPath> ChainedKernels();
 void BuildKeySchedule(std::span<const std::uint8_t> Key, Core::Key& Out);
 
 inline Core::KeyView View(const Core::Key& Key) { return Core::KeyView::Of(Key); }
-
-// Puts a set in force for every mode operation of the process while it
-// lives, over the policy's choice. Meant for tests, like Core::ScopedPath: it
-// must not race with mode work on other threads.
-class ScopedKernels {
- public:
-  explicit ScopedKernels(const TKernelSet& Set);
-  ~ScopedKernels();
-  ScopedKernels(const ScopedKernels&) = delete;
-  ScopedKernels& operator=(const ScopedKernels&) = delete;
-
- private:
-  TKernelSet FSet;
-  const TKernelSet* FPrevious;
-};
 
 }  // namespace Twofish::Modes

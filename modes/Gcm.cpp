@@ -43,8 +43,8 @@ struct TCall {
   std::uint8_t Mask[16] = {};  // E(J0), added to the hash to make the tag
   std::uint8_t Y[16] = {};     // the running hash
 
-  TCall(const TModeKey& K, const Core::HashKey& H, std::span<const std::uint8_t> Nonce)
-      : Kernels(Modes::InForce()), Key(Modes::View(K.State())), Hash(H) {
+  TCall(const Modes::TKernelSet& Set, const TModeKey& K, const Core::HashKey& H, std::span<const std::uint8_t> Nonce)
+      : Kernels(Set), Key(Modes::View(K.State())), Hash(H) {
     if (Nonce.size() == 12) {
       std::memcpy(J0, Nonce.data(), 12);
       J0[15] = 1;
@@ -99,12 +99,23 @@ TGcm::TGcm(std::span<const std::uint8_t> Key) : FKey(Key) {
 
 void TGcm::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
                 std::span<const std::uint8_t> Plain, std::span<std::uint8_t> Out) const {
+  SealWith(Modes::InForce(), Nonce, Ad, Plain, Out);
+}
+
+bool TGcm::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
+                std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const {
+  return OpenWith(Modes::InForce(), Nonce, Ad, Sealed, Out);
+}
+
+void TGcm::SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                    std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Plain,
+                    std::span<std::uint8_t> Out) const {
   CheckNonce(Nonce);
   Modes::RequireSizeWithin("plaintext", Plain.size(), 0, MaxPlain);
   Modes::RequireSize("output", Out.size(), Plain.size() + TagSize);
   Modes::RequireInPlaceOrApart(Plain, Out);
 
-  TCall call(FKey, *FHash, Nonce);
+  TCall call(Kernels, FKey, *FHash, Nonce);
   call.Absorb(Ad);
   Modes::TCounter c = Modes::CounterOf(call.J0);
   for (std::size_t at = 0;; at += Piece) {
@@ -116,15 +127,16 @@ void TGcm::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   call.Finish(Ad.size(), Plain.size(), Out.data() + Plain.size());
 }
 
-bool TGcm::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
-                std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const {
+bool TGcm::OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                    std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Sealed,
+                    std::span<std::uint8_t> Out) const {
   CheckNonce(Nonce);
   Modes::RequireSizeWithin("sealed input", Sealed.size(), TagSize, MaxSealed);
   const std::size_t n = Sealed.size() - TagSize;
   Modes::RequireSize("output", Out.size(), n);
   Modes::RequireInPlaceOrApart(Sealed, Out);
 
-  TCall call(FKey, *FHash, Nonce);
+  TCall call(Kernels, FKey, *FHash, Nonce);
   Modes::TCounter c = Modes::CounterOf(call.J0);
   alignas(64) std::uint8_t stream[ShortText] = {};
   const bool isShort = n <= ShortText;
