@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/KeySchedule.h"
+#include "core/kernels/CounterKernels.h"
 #include "core/kernels/GhashKernels.h"
 
 namespace Twofish::Modes {
@@ -44,13 +45,34 @@ struct GhashOffer {
   }
 };
 
-// Every GHASH kernel is constant time, so every policy takes the fastest.
-TKernelSet Of(const Core::Selection& s) { return {s.Independent, s.Chained, &GhashKernels().back()}; }
+struct CounterOffer {
+  std::array<CounterKernel, 2> Items{};
+  std::size_t Count = 0;
+
+  CounterOffer() {
+    Items[Count++] = PortableCounter;
+#if defined(__x86_64__) || defined(__i386__)
+    if (Core::ProbeCpu().Avx512 && __builtin_cpu_supports("avx512vl"))
+      Items[Count++] = {"avx512", Core::Kernels::CounterBlocksAvx512, Core::Kernels::XorStreamAvx512};
+#endif
+  }
+};
+
+// Every GHASH and counter kernel is constant time, so every policy takes the
+// fastest.
+TKernelSet Of(const Core::Selection& s) {
+  return {s.Independent, s.Chained, &GhashKernels().back(), &CounterKernels().back()};
+}
 
 }  // namespace
 
 std::span<const GhashKernel> GhashKernels() {
   static const GhashOffer o;
+  return {o.Items.data(), o.Count};
+}
+
+std::span<const CounterKernel> CounterKernels() {
+  static const CounterOffer o;
   return {o.Items.data(), o.Count};
 }
 

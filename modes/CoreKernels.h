@@ -12,6 +12,7 @@
 #include <twofish/KeyState.h>
 #include "core/BlockCipher.h"
 #include "core/Paths.h"
+#include "modes/CounterKernel.h"
 #include "modes/Ghash.h"
 
 namespace Twofish::Modes {
@@ -21,6 +22,7 @@ struct TKernelSet {
   const Core::BulkPath* Independent;  // counter blocks, OCB and XTS blocks
   const Core::ChainedPath* Chained;   // CMAC's chain, and single blocks
   const GhashKernel* Ghash;
+  const CounterKernel* Counter;       // counter blocks and keystream for CTR and GCM
 };
 
 // The set the kernel policy in force picks, and the one a given policy picks.
@@ -34,6 +36,7 @@ bool ConstantTime(const Core::ChainedPath& Kernel);
 // Every kernel this CPU offers, kind by kind, for tests and the self-test.
 std::span<const Core::BulkPath> IndependentKernels();
 std::span<const Core::ChainedPath> ChainedKernels();
+std::span<const CounterKernel> CounterKernels();
 
 // Builds the key state of a raw 16-, 24- or 32-byte key (checked by the
 // caller).

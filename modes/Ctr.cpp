@@ -34,7 +34,7 @@ void TCtr::ApplyWith(const Modes::TKernelSet& kernels, std::span<const std::uint
   if (const std::size_t into = at.Offset % 16; into != 0) {
     if (!at.Held) {
       Modes::TCounter first = c;
-      Modes::Crypt(*kernels.Independent, key, first, Modes::TCounting::Whole, nullptr, nullptr, 0, {.Lead = at.Stream});
+      Modes::Crypt(kernels, key, first, Modes::TCounting::Whole, nullptr, nullptr, 0, {.Lead = at.Stream});
     }
     const std::size_t n = std::min(left, 16 - into);
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(in[i] ^ at.Stream[into + i]);
@@ -44,7 +44,7 @@ void TCtr::ApplyWith(const Modes::TKernelSet& kernels, std::span<const std::uint
     if (left == 0) return;
     c = Modes::Advance(c, 1, Modes::TCounting::Whole);
   }
-  Modes::Crypt(*kernels.Independent, key, c, Modes::TCounting::Whole, in, out, left, {.Tail = at.Stream});
+  Modes::Crypt(kernels, key, c, Modes::TCounting::Whole, in, out, left, {.Tail = at.Stream});
   at.Offset += left;
   at.Held = left % 16 != 0;
 }

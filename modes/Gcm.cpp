@@ -69,7 +69,7 @@ struct TCall {
 
   // From J0 on: the first call makes the mask with the first blocks of text.
   void Crypt(Modes::TCounter& C, const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, bool First) {
-    Modes::Crypt(*Kernels.Independent, Key, C, TCounting::Low32, In, Out, Bytes, {.Lead = First ? Mask : nullptr});
+    Modes::Crypt(Kernels, Key, C, TCounting::Low32, In, Out, Bytes, {.Lead = First ? Mask : nullptr});
   }
 
   // The lengths in bits, hashed, then the mask added: the tag.
@@ -91,7 +91,7 @@ void CheckNonce(std::span<const std::uint8_t> Nonce) {
 TGcm::TGcm(std::span<const std::uint8_t> Key) : FKey(Key) {
   alignas(16) std::uint8_t h[16] = {};
   Modes::TCounter zero{0, 0};
-  Modes::Crypt(*Modes::InForce().Independent, Modes::View(FKey.State()), zero, TCounting::Whole, nullptr, nullptr, 0,
+  Modes::Crypt(Modes::InForce(), Modes::View(FKey.State()), zero, TCounting::Whole, nullptr, nullptr, 0,
                {.Lead = h});
   Modes::MakeHashKey(h, *FHash);
   SecureZero(h, sizeof h);

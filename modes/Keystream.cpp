@@ -34,10 +34,9 @@ std::uint64_t Opaque(std::uint64_t v) {
   return v;
 }
 
-// N counter blocks from C into Blocks; C moves past them.
-void Fill(TCounter& C, TCounting How, std::uint8_t* Blocks, std::size_t N) {
-  std::uint64_t high = C.High, low = C.Low;
-  if (How == TCounting::Whole) {
+void PortableBlocks(std::uint64_t High, std::uint64_t Low, bool Low32, std::uint8_t* Blocks, std::size_t N) {
+  std::uint64_t high = High, low = Low;
+  if (!Low32) {
     for (std::size_t i = 0; i < N; ++i, Blocks += 16) {
       StoreBig(Blocks, high);
       StoreBig(Blocks + 8, low);
@@ -53,14 +52,15 @@ void Fill(TCounter& C, TCounting How, std::uint8_t* Blocks, std::size_t N) {
       low = fixed | static_cast<std::uint32_t>(Opaque(low) + 1);
     }
   }
-  C = {high, low};
 }
 
-void XorInto(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes) {
+void PortableAdd(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes) {
   for (std::size_t i = 0; i < Bytes; ++i) Out[i] = static_cast<std::uint8_t>(In[i] ^ Stream[i]);
 }
 
 }  // namespace
+
+const CounterKernel PortableCounter = {"portable", PortableBlocks, PortableAdd};
 
 TCounter CounterOf(const std::uint8_t Block[16]) { return {LoadBig(Block), LoadBig(Block + 8)}; }
 
@@ -76,19 +76,21 @@ TCounter Advance(TCounter C, std::uint64_t N, TCounting How) {
   return {C.High + Carry(C.Low, N, low), low};
 }
 
-void Crypt(const Core::BulkPath& Kernel, const Core::KeyView& Key, TCounter& C, TCounting How,
+void Crypt(const TKernelSet& Kernels, const Core::KeyView& Key, TCounter& C, TCounting How,
            const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, TStreamEnds Ends) {
   std::size_t lead = Ends.Lead != nullptr ? 16 : 0;
   if (Bytes == 0 && lead == 0) return;
+  const CounterKernel& counter = *Kernels.Counter;
   alignas(64) std::uint8_t stream[Batch * 16];
   const std::size_t used = std::min((Bytes + 15) / 16 * 16 + lead, sizeof stream);
   do {
     const std::size_t bytes = std::min(Bytes, sizeof stream - lead);
     const std::size_t blocks = (lead + bytes + 15) / 16;
-    Fill(C, How, stream, blocks);
-    Kernel.Encrypt(Key, stream, stream, blocks);
+    counter.Blocks(C.High, C.Low, How == TCounting::Low32, stream, blocks);
+    C = Advance(C, blocks, How);
+    Kernels.Independent->Encrypt(Key, stream, stream, blocks);
     if (lead != 0) std::memcpy(Ends.Lead, stream, 16);
-    XorInto(Out, In, stream + lead, bytes);
+    counter.Add(Out, In, stream + lead, bytes);
     if (bytes % 16 != 0 && Ends.Tail != nullptr) std::memcpy(Ends.Tail, stream + (blocks - 1) * 16, 16);
     In += bytes;
     Out += bytes;

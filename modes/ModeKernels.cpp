@@ -16,7 +16,7 @@ using Modes::TKernelSet;
 using Modes::TModeAccess;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::string_view Independent = "independent", Chained = "chained", Ghash = "GHASH";
+constexpr std::string_view Independent = "independent", Chained = "chained", Counter = "counter", Ghash = "GHASH";
 
 Bytes FromHex(std::string_view Hex) {
   auto nibble = [](char c) { return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'a' + 10); };
@@ -111,15 +111,15 @@ bool CmacAgrees(const TKernelSet& Set, const TKernelSet& Reference) {
 
 struct TMode {
   std::string_view Name;
-  bool Independent, Chained, Ghash;  // the parts it has
+  bool Independent, Chained, Counter, Ghash;  // the parts it has
   bool (*Answers)(const TKernelSet&);
   bool (*Agrees)(const TKernelSet& Set, const TKernelSet& Reference);
 };
 
 constexpr TMode ModesTable[] = {
-    {"CTR", true, false, false, CtrAnswers, CtrAgrees},
-    {"GCM", true, false, true, GcmAnswers, GcmAgrees},
-    {"CMAC", false, true, false, CmacAnswers, CmacAgrees},
+    {"CTR", true, false, true, false, CtrAnswers, CtrAgrees},
+    {"GCM", true, false, true, true, GcmAnswers, GcmAgrees},
+    {"CMAC", false, true, false, false, CmacAnswers, CmacAgrees},
 };
 
 std::vector<TModeKernelInfo> Describe(const TKernelSet& s) {
@@ -127,6 +127,7 @@ std::vector<TModeKernelInfo> Describe(const TKernelSet& s) {
   for (const TMode& m : ModesTable) {
     if (m.Independent) out.push_back({m.Name, Independent, s.Independent->Name, Modes::ConstantTime(*s.Independent)});
     if (m.Chained) out.push_back({m.Name, Chained, s.Chained->Name, Modes::ConstantTime(*s.Chained)});
+    if (m.Counter) out.push_back({m.Name, Counter, s.Counter->Name, true});
     if (m.Ghash) out.push_back({m.Name, Ghash, s.Ghash->Name, true});
   }
   return out;
@@ -142,6 +143,9 @@ bool SetFor(const TModeKernelInfo& Info, TKernelSet& Set) {
   } else if (Info.Part == Chained) {
     for (const Core::ChainedPath& p : Modes::ChainedKernels())
       if (p.Name == Info.Kernel) return Set.Chained = &p, true;
+  } else if (Info.Part == Counter) {
+    for (const Modes::CounterKernel& c : Modes::CounterKernels())
+      if (c.Name == Info.Kernel) return Set.Counter = &c, true;
   } else if (Info.Part == Ghash) {
     for (const Modes::GhashKernel& g : Modes::GhashKernels())
       if (g.Name == Info.Kernel) return Set.Ghash = &g, true;
@@ -155,6 +159,7 @@ TKernelSet Reference() {
   r.Independent = &Modes::IndependentKernels().front();
   r.Chained = &Modes::ChainedKernels().front();
   r.Ghash = &Modes::GhashKernels().front();
+  r.Counter = &Modes::CounterKernels().front();
   return r;
 }
 
@@ -173,6 +178,8 @@ std::vector<TModeKernelInfo> OfferedModeKernels() {
     if (m.Chained)
       for (const Core::ChainedPath& p : Modes::ChainedKernels())
         out.push_back({m.Name, Chained, p.Name, Modes::ConstantTime(p)});
+    if (m.Counter)
+      for (const Modes::CounterKernel& c : Modes::CounterKernels()) out.push_back({m.Name, Counter, c.Name, true});
     if (m.Ghash)
       for (const Modes::GhashKernel& g : Modes::GhashKernels()) out.push_back({m.Name, Ghash, g.Name, true});
   }

@@ -8,7 +8,7 @@ check "grep -q '^kernel policy: default$' out.txt && grep -q '^  chained .*: tab
   "--version does not name the default policy and its chained kernel"
 check "grep -q '^  independent .*: ' out.txt && grep -q '^  key setup: ' out.txt" "--version does not name every kind of kernel"
 check "grep -q '^modes:$' out.txt && grep -q '^  CTR: .* (independent), ' out.txt &&
-  grep -q '^  GCM: .* (independent), .* (GHASH), ' out.txt && grep -q '^  CMAC: tables (chained), not constant time$' out.txt" \
+  grep -q '^  GCM: .* (independent), .* (counter), .* (GHASH), ' out.txt && grep -q '^  CMAC: tables (chained), not constant time$' out.txt" \
   "--version does not name the kernels of each mode"
 run --kernels constant-time --version
 check "grep -q '^kernel policy: constant-time$' out.txt && grep -q '^  chained .*, constant time$' out.txt" \
