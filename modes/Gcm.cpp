@@ -21,7 +21,7 @@ namespace {
 using Modes::TCounting;
 
 // Bytes encrypted, then hashed, at a time: well inside the first-level cache.
-constexpr std::size_t Piece = 4096;
+constexpr std::size_t Piece = 6144;
 
 // Sealed text up to this long is opened from keystream made in one kernel
 // call with the mask; longer text takes a call of its own for the mask.

@@ -8,8 +8,10 @@
 namespace Twofish::Modes {
 namespace {
 
-// Blocks per batch: a multiple of every kernel's width (8, 16, 32, 96).
-constexpr std::size_t Batch = 96;
+// Blocks per batch: a multiple of every kernel's width (8, 16, 32, 96), and
+// enough that what a kernel call costs beyond its blocks (the permute
+// kernel makes its byte tables) is spread thin.
+constexpr std::size_t Batch = 384;
 
 std::uint64_t LoadBig(const std::uint8_t* p) {
   std::uint64_t v;

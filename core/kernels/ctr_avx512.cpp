@@ -51,16 +51,17 @@ V Plus(V X, V Add, bool Low32) {
 
 void CounterBlocksAvx512(std::uint64_t High, std::uint64_t Low, bool Low32, std::uint8_t* Out, std::size_t N) {
   const auto h = static_cast<long long>(High), l = static_cast<long long>(Low);
-  // Lane k counts k on from the first block, then every lane four at a time.
-  const V lanes = Low32 ? _mm512_set_epi32(0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0)
-                        : _mm512_set_epi64(3, 0, 2, 0, 1, 0, 0, 0);
+  const V first = _mm512_set_epi64(l, h, l, h, l, h, l, h);
+  // Each register is the first block plus its lanes' distances from it, so
+  // that no register waits on the one before (a carry costs a few cycles).
+  V lanes = Low32 ? _mm512_set_epi32(0, 3, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0)
+                  : _mm512_set_epi64(3, 0, 2, 0, 1, 0, 0, 0);
   const V four = Low32 ? _mm512_set1_epi32(4) : _mm512_set_epi64(4, 0, 4, 0, 4, 0, 4, 0);
-  V x = Plus(_mm512_set_epi64(l, h, l, h, l, h, l, h), lanes, Low32);
   for (; N >= 4; N -= 4, Out += 64) {
-    _mm512_storeu_si512(Out, Big(x));
-    x = Plus(x, four, Low32);
+    _mm512_storeu_si512(Out, Big(Plus(first, lanes, Low32)));
+    lanes = Low32 ? _mm512_add_epi32(lanes, four) : _mm512_add_epi64(lanes, four);
   }
-  if (N > 0) _mm512_mask_storeu_epi64(Out, static_cast<__mmask8>((1u << (2 * N)) - 1), Big(x));
+  if (N > 0) _mm512_mask_storeu_epi64(Out, static_cast<__mmask8>((1u << (2 * N)) - 1), Big(Plus(first, lanes, Low32)));
 }
 
 void XorStreamAvx512(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes) {
