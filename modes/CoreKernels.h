@@ -22,7 +22,7 @@ struct TKernelSet {
   const Core::BulkPath* Independent;  // counter blocks, OCB and XTS blocks
   const Core::ChainedPath* Chained;   // CMAC's chain, and single blocks
   const GhashKernel* Ghash;
-  const CounterKernel* Counter;       // counter blocks and keystream for CTR and GCM
+  const CounterKernel* Counter;  // counter blocks and keystream for CTR and GCM
 };
 
 // The set the kernel policy in force picks, and the one a given policy picks.

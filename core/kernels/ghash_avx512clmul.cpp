@@ -47,8 +47,8 @@ struct Sums {
   void Add(Z x, Z h) {
     Lo = _mm512_xor_si512(Lo, _mm512_clmulepi64_epi128(x, h, 0x00));
     Hi = _mm512_xor_si512(Hi, _mm512_clmulepi64_epi128(x, h, 0x11));
-    Mid = _mm512_xor_si512(Mid, _mm512_xor_si512(_mm512_clmulepi64_epi128(x, h, 0x01),
-                                                  _mm512_clmulepi64_epi128(x, h, 0x10)));
+    Mid = _mm512_xor_si512(
+        Mid, _mm512_xor_si512(_mm512_clmulepi64_epi128(x, h, 0x01), _mm512_clmulepi64_epi128(x, h, 0x10)));
   }
 
   Clmul::V Reduced() const {

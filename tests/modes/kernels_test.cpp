@@ -30,7 +30,8 @@ TEST(ModeKernels, EachPolicyPutsItsKernelsUnderTheModes) {
   for (const TKernelPolicy p : {TKernelPolicy::Default, TKernelPolicy::ConstantTime, TKernelPolicy::Fastest})
     for (const TModeKernelInfo& k : ModeKernelsUnder(p)) {
       if (k.Part == "GHASH" || k.Part == "counter") {
-        EXPECT_EQ(k.Kernel, k.Part == "GHASH" ? Modes::GhashKernels().back().Name : Modes::CounterKernels().back().Name);
+        EXPECT_EQ(k.Kernel,
+                  k.Part == "GHASH" ? Modes::GhashKernels().back().Name : Modes::CounterKernels().back().Name);
         EXPECT_TRUE(k.ConstantTime);
         continue;
       }
