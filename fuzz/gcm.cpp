@@ -15,7 +15,7 @@ namespace Twofish::Fuzz {
 
 void Check(TFuzzInput& In) {
   const TKernel kernel(In.Byte());
-  const Modes::TKernelSet kernels = WithGhash(In.Byte());
+  const Modes::TKernelSet kernels = WithModeKernels(In.Byte());
   using Modes::TModeAccess;
   const TBytes key = RawKey(In);
   if (!ValidKey(key)) {
