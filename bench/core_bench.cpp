@@ -6,9 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/BlockCipher.h"
-#include "core/KeySchedule.h"
-#include "core/ModeRuns.h"
+#include "core/math/BlockCipher.h"
+#include "core/front/KeySchedule.h"
+#include "core/front/ModeRuns.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/KeySchedule.h"
-#include "core/ModeRuns.h"
-#include "core/Paths.h"
+#include "core/front/KeySchedule.h"
+#include "core/front/ModeRuns.h"
+#include "core/dispatch/Paths.h"
 #include <twofish/Twofish.h>
 
 namespace {

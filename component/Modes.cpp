@@ -5,7 +5,7 @@
 
 #include <twofish/Twofish.h>
 #include "component/Valid.h"
-#include "core/ModeRuns.h"
+#include "core/front/ModeRuns.h"
 #include "platform/Hex.h"
 #include <twofish/SecureZero.h>
 

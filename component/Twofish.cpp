@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "component/Valid.h"
-#include "core/ModeRuns.h"
-#include "core/KeySchedule.h"
+#include "core/front/ModeRuns.h"
+#include "core/front/KeySchedule.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish {

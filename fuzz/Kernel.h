@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "core/Paths.h"
+#include "core/dispatch/Paths.h"
 
 namespace Twofish::Fuzz {
 

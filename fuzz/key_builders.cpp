@@ -10,8 +10,8 @@
 
 #include "FuzzInput.h"
 #include "Target.h"
-#include "core/KeyBuild.h"
-#include "core/Tables.h"
+#include "core/dispatch/KeyBuild.h"
+#include "core/math/Tables.h"
 
 namespace Twofish::Fuzz {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 
 namespace Twofish::Core::ConstantTime {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 
 namespace Twofish::Core::Kernels {
 
@@ -51,5 +51,23 @@ void PermuteAvx512GfniCfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std
 void CbcEncryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
 void CfbEncryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
 void OfbCryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks);
+
+// Key setup: the subkeys and the S-boxes.
+// Fills SBox, in the interleaved layout, with the S-boxes of the S-box key
+// words L[0..Pairs-1] (Pairs = 2, 3 or 4), L[0] applied last as in h.
+using SBoxFn = void (*)(int Pairs, const std::uint32_t* L, std::uint32_t* SBox);
+
+// Fills SubKeys with K0..K39 from the even and odd key words Me and Mo
+// (Pairs of each).
+using SubKeysFn = void (*)(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys);
+
+void SubKeysPortable(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys);
+void SBoxesPortable(int Pairs, const std::uint32_t* L, std::uint32_t* SBox);
+// x86 with AVX2 only.
+void SubKeysAvx2(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys);
+void SBoxesAvx2(int Pairs, const std::uint32_t* L, std::uint32_t* SBox);
+// x86 with AVX-512 F and BW only.
+void SubKeysAvx512(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys);
+void SBoxesAvx512(int Pairs, const std::uint32_t* L, std::uint32_t* SBox);
 
 }  // namespace Twofish::Core::Kernels

@@ -1,7 +1,7 @@
 // Independent blocks on any CPU: the rounds of several blocks interleaved, so
 // that the table loads of one overlap the arithmetic of the others.
 #include "core/kernels/Kernels.h"
-#include "core/Rounds.h"
+#include "core/math/Rounds.h"
 
 namespace Twofish::Core::Kernels {
 namespace {

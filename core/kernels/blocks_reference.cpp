@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "core/kernels/Kernels.h"
-#include "core/Rounds.h"
+#include "core/math/Rounds.h"
 
 namespace Twofish::Core::Kernels {
 namespace {

@@ -15,8 +15,8 @@
 #include <utility>
 
 #include "core/kernels/NibbleTables.h"
-#include "core/Rounds.h"
-#include "core/Tables.h"
+#include "core/math/Rounds.h"
+#include "core/math/Tables.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Core::ConstantTime {

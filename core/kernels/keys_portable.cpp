@@ -1,10 +1,11 @@
-// The S-boxes on any CPU: per byte path, the stages before the last two
+// The subkeys on any CPU, through h over the fixed tables; the S-boxes on
+// any CPU: per byte path, the stages before the last two
 // through a 256-byte scratch table, then stage D and the MDS column per entry.
 #include <bit>
 #include <cstring>
 
-#include "core/KeyBuild.h"
-#include "core/Tables.h"
+#include "core/kernels/Kernels.h"
+#include "core/math/H.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Core::Kernels {
@@ -81,7 +82,28 @@ void BuildSBoxPair(int j, const std::uint32_t* L, Scratch (&t)[2], std::uint32_t
   }
 }
 
+template <int K>
+void SubKeysWith(const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
+  std::uint32_t X = 0;
+  for (int i = 0; i < 20; ++i, X += 2 * Rho) {
+    const std::uint32_t A = HWith<K>(X, Me);
+    const std::uint32_t B = std::rotl(HWith<K>(X + Rho, Mo), 8);
+    SubKeys[2 * i] = A + B;
+    SubKeys[2 * i + 1] = std::rotl(A + 2 * B, 9);
+  }
+}
+
 }  // namespace
+
+void SubKeysPortable(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
+  if (Pairs == 4) {
+    SubKeysWith<4>(Me, Mo, SubKeys);
+  } else if (Pairs == 3) {
+    SubKeysWith<3>(Me, Mo, SubKeys);
+  } else {
+    SubKeysWith<2>(Me, Mo, SubKeys);
+  }
+}
 
 void SBoxesPortable(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
   Scratch t[2];

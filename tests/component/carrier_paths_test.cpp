@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Paths.h"
+#include "core/dispatch/Paths.h"
 #include "support/BulkModel.h"
 #include "support/FieldAccess.h"
 #include "support/TempDir.h"

@@ -17,9 +17,9 @@
 #include <valgrind/memcheck.h>
 #endif
 
-#include "core/KeySchedule.h"
-#include "core/OneBlockBatch.h"
-#include "core/Paths.h"
+#include "core/front/KeySchedule.h"
+#include "core/kernels/OneBlockBatch.h"
+#include "core/dispatch/Paths.h"
 #include "core/kernels/ConstantTime.h"
 #include "support/BulkModel.h"
 

@@ -24,9 +24,9 @@
 #include <vector>
 
 #include <twofish/Twofish.h>
-#include "core/KeyBuild.h"
-#include "core/KeySchedule.h"
-#include "core/Paths.h"
+#include "core/dispatch/KeyBuild.h"
+#include "core/front/KeySchedule.h"
+#include "core/dispatch/Paths.h"
 
 namespace Twofish::Test {
 namespace {

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "core/BlockCipher.h"
-#include "core/KeySchedule.h"
+#include "core/math/BlockCipher.h"
+#include "core/front/KeySchedule.h"
 
 namespace Twofish::Test {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CoreKey.h"
-#include "core/Paths.h"
+#include "core/dispatch/Paths.h"
 #include "core/kernels/ConstantTime.h"
 #include "support/Vectors.h"
 

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "CoreKey.h"
-#include "core/ModeRuns.h"
-#include "core/Paths.h"
+#include "core/front/ModeRuns.h"
+#include "core/dispatch/Paths.h"
 #include "support/ModeModel.h"
 
 namespace Twofish::Test {

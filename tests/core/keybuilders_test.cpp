@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/KeySchedule.h"
-#include "core/KeyBuild.h"
+#include "core/front/KeySchedule.h"
+#include "core/dispatch/KeyBuild.h"
 
 namespace Twofish::Test {
 namespace {
@@ -30,12 +30,12 @@ class KeyBuilders : public testing::TestWithParam<std::string> {
       if (b.Name == GetParam()) return &b;
     return nullptr;
   }
-  Core::SBoxFn Build() const { return Builder() != nullptr ? Builder()->SBoxes : nullptr; }
+  Core::Kernels::SBoxFn Build() const { return Builder() != nullptr ? Builder()->SBoxes : nullptr; }
   std::mt19937 Rng{7};
 };
 
 TEST_P(KeyBuilders, EntriesAddUpToHForEveryKeySize) {
-  const Core::SBoxFn build = Build();
+  const Core::Kernels::SBoxFn build = Build();
   ASSERT_NE(build, nullptr);
   for (const int pairs : {2, 3, 4}) {
     for (int key = 0; key < 8; ++key) {
@@ -67,7 +67,7 @@ TEST_P(KeyBuilders, EntriesAddUpToHForEveryKeySize) {
 }
 
 TEST_P(KeyBuilders, KeyWordsBeyondTheKeySizeTakeNoPart) {
-  const Core::SBoxFn build = Build();
+  const Core::Kernels::SBoxFn build = Build();
   ASSERT_NE(build, nullptr);
   std::uint32_t L[4] = {0x01234567, 0x89ABCDEF, 0xDEADBEEF, 0x0BADF00D};
   std::uint32_t a[1024], b[1024];

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "CoreKey.h"
-#include "core/ModeRuns.h"
+#include "core/front/ModeRuns.h"
 
 namespace Twofish::Test {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <twofish/Twofish.h>
-#include "core/Paths.h"
+#include "core/dispatch/Paths.h"
 
 namespace Twofish::Test {
 namespace {

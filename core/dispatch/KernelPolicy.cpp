@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "core/Paths.h"
+#include "core/dispatch/Paths.h"
 
 namespace Twofish {
 namespace {

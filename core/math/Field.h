@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/Constants.h"
+#include "core/math/Constants.h"
 
 namespace Twofish::Core::Field {
 namespace {

@@ -24,9 +24,9 @@
 #include <cstring>
 #include <utility>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 #include "core/kernels/NibbleTables.h"
-#include "core/kernels/VectorRounds.h"
+#include "core/kernels/x86/VectorRounds.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Core::Kernels {

@@ -1,34 +1,16 @@
 // The key schedule: RS code, h, the subkeys and the full key-dependent S-boxes.
-#include "core/KeySchedule.h"
+#include "core/front/KeySchedule.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
-#include "core/KeyBuild.h"
-#include "core/Paths.h"
-#include "core/Tables.h"
+#include "core/dispatch/KeyBuild.h"
+#include "core/dispatch/Paths.h"
+#include "core/math/H.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Core {
 namespace {
-
-// Byte j's contribution to h(X, L) when byte j of X is y, for K key word
-// pairs. K is a template argument so the stages unroll without tests.
-template <int K>
-inline std::uint32_t HByte(int j, std::uint8_t y, const std::uint32_t* L) {
-  if constexpr (K == 4) y = StageQ(j, 0)[y] ^ Byte(L[3], j);
-  if constexpr (K >= 3) y = StageQ(j, 1)[y] ^ Byte(L[2], j);
-  y = StageQ(j, 2)[y] ^ Byte(L[1], j);
-  y = StageQ(j, 3)[y] ^ Byte(L[0], j);
-  return MDSTable[j][y];
-}
-
-template <int K>
-inline std::uint32_t HWith(std::uint32_t X, const std::uint32_t* L) {
-  return HByte<K>(0, Byte(X, 0), L) ^ HByte<K>(1, Byte(X, 1), L) ^ HByte<K>(2, Byte(X, 2), L) ^
-         HByte<K>(3, Byte(X, 3), L);
-}
 
 // One step of the RS code: multiply the remainder by x modulo the generator
 // polynomial, with field arithmetic modulo x^8+x^6+x^3+x^2+1 (0x14D). The
@@ -47,32 +29,7 @@ std::uint32_t LoadWord(const std::uint8_t* p) {
          std::uint32_t{p[3]} << 24;
 }
 
-template <int K>
-void SubKeysWith(const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
-  std::uint32_t X = 0;
-  for (int i = 0; i < 20; ++i, X += 2 * Rho) {
-    const std::uint32_t A = HWith<K>(X, Me);
-    const std::uint32_t B = std::rotl(HWith<K>(X + Rho, Mo), 8);
-    SubKeys[2 * i] = A + B;
-    SubKeys[2 * i + 1] = std::rotl(A + 2 * B, 9);
-  }
-}
-
 }  // namespace
-
-namespace Kernels {
-
-void SubKeysPortable(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
-  if (Pairs == 4) {
-    SubKeysWith<4>(Me, Mo, SubKeys);
-  } else if (Pairs == 3) {
-    SubKeysWith<3>(Me, Mo, SubKeys);
-  } else {
-    SubKeysWith<2>(Me, Mo, SubKeys);
-  }
-}
-
-}  // namespace Kernels
 
 std::uint32_t RSEncode(std::uint32_t Even, std::uint32_t Odd) {
   std::uint32_t r = Odd;

@@ -24,12 +24,12 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/BlockCipher.h"
-#include "core/Constants.h"
-#include "core/Field.h"
+#include "core/math/BlockCipher.h"
+#include "core/math/Constants.h"
+#include "core/math/Field.h"
 #include "core/kernels/Kernels.h"
-#include "core/kernels/VectorRounds.h"
-#include "core/x86/Avx512.h"
+#include "core/kernels/x86/VectorRounds.h"
+#include "core/kernels/x86/Avx512.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Core::Kernels {

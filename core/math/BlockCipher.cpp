@@ -1,8 +1,8 @@
 // 16-round encryption and decryption of one block, two rounds per pass so the
 // words never swap places.
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 
-#include "core/Rounds.h"
+#include "core/math/Rounds.h"
 
 namespace Twofish::Core {
 

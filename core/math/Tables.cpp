@@ -1,10 +1,10 @@
 // The q-permutations, the MDS lookup tables and their once-per-load build.
-#include "core/Tables.h"
+#include "core/math/Tables.h"
 
 #include <atomic>
 #include <mutex>
 
-#include "core/Field.h"
+#include "core/math/Field.h"
 
 namespace Twofish::Core {
 

@@ -1,6 +1,6 @@
 // Which key builders a CPU offers; this one's asked once.
-#include "core/KeyBuild.h"
-#include "core/Paths.h"
+#include "core/dispatch/KeyBuild.h"
+#include "core/dispatch/Paths.h"
 
 namespace Twofish::Core {
 

@@ -6,9 +6,9 @@
 // stays in this file (see Gather.h).
 #if defined(__x86_64__) || defined(__i386__)
 
-#include "core/x86/Avx2.h"
-#include "core/KeyBuild.h"
-#include "core/kernels/KeyShuffle.h"
+#include "core/kernels/x86/Avx2.h"
+#include "core/kernels/Kernels.h"
+#include "core/kernels/x86/KeyShuffle.h"
 
 namespace Twofish::Core::Kernels {
 

@@ -12,8 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/BlockCipher.h"
-#include "core/kernels/VectorRounds.h"
+#include "core/math/BlockCipher.h"
+#include "core/kernels/x86/VectorRounds.h"
 
 namespace Twofish::Core::Kernels {
 namespace {

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-#include "core/Paths.h"
+#include "core/math/BlockCipher.h"
 
 namespace Twofish::Core {
 
@@ -52,10 +52,6 @@ struct OneBlockBatch {
       Encrypt(Key, Chain, Chain, 1);
       Xor(Data, Chain);
     }
-  }
-
-  static constexpr ChainedPath Path(std::string_view Name) {
-    return {Name, Access::Vector, EncryptOne, DecryptOne, Cbc, Cfb, Ofb};
   }
 };
 

@@ -5,7 +5,7 @@
 // its own copy of the key view, which the stores to Data cannot change, so
 // its pointers are not read again for every block.
 #include "core/kernels/Kernels.h"
-#include "core/Rounds.h"
+#include "core/math/Rounds.h"
 
 namespace Twofish::Core::Kernels {
 namespace {

@@ -12,9 +12,9 @@
 #include <span>
 #include <string_view>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 #include <twofish/KernelPolicy.h>
-#include "core/KeyBuild.h"
+#include "core/dispatch/KeyBuild.h"
 
 namespace Twofish::Core {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include <twofish/KernelPolicy.h>
-#include "core/KeySchedule.h"
-#include "core/Paths.h"
-#include "core/Rounds.h"
+#include "core/front/KeySchedule.h"
+#include "core/dispatch/Paths.h"
+#include "core/math/Rounds.h"
 #include "core/kernels/Kernels.h"
 
 namespace Twofish {

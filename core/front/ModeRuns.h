@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 
 namespace Twofish::Core {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/Constants.h"
+#include "core/math/Constants.h"
 
 namespace Twofish::Core {
 

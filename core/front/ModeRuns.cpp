@@ -4,12 +4,12 @@
 // batch. CFB's copy becomes the keystream, which with the ciphertext gives
 // the plaintext, so it is wiped before the run returns. The chained modes
 // and single blocks take the chained kernel.
-#include "core/ModeRuns.h"
+#include "core/front/ModeRuns.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "core/Paths.h"
+#include "core/dispatch/Paths.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Core {

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 
 namespace Twofish::Core::Kernels {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 
 namespace Twofish::Core::Rounds {
 

@@ -4,7 +4,7 @@
 // S-boxes written in whole-vector stores.
 //
 // Only the files that compile it for one instruction set include this, after
-// defining the vector operations Isa (core/x86); everything here has internal linkage,
+// defining the vector operations Isa (core/kernels/x86); everything here has internal linkage,
 // so no copy built with one instruction set can stand in for another.
 #pragma once
 
@@ -12,8 +12,8 @@
 
 #include <twofish/SecureZero.h>
 #include "core/kernels/NibbleTables.h"
-#include "core/Constants.h"
-#include "core/Field.h"
+#include "core/math/Constants.h"
+#include "core/math/Field.h"
 
 namespace Twofish::Core::Kernels {
 namespace {

@@ -4,9 +4,9 @@
 // Built with -mavx2 and called only when the CPU has it.
 #if defined(__x86_64__) || defined(__i386__)
 
-#include "core/x86/Avx2.h"
+#include "core/kernels/x86/Avx2.h"
 #include "core/kernels/Kernels.h"
-#include "core/kernels/Sliced.h"
+#include "core/kernels/x86/Sliced.h"
 
 namespace Twofish::Core::Kernels {
 

@@ -6,14 +6,14 @@
 // asks for the fastest kernel, the offered ones are timed once, on a few
 // pieces, and a vector one is put in force only when it clearly beats the
 // portable one. Nothing else (no environment, no file) decides.
-#include "core/Paths.h"
+#include "core/dispatch/Paths.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 
-#include "core/OneBlockBatch.h"
+#include "core/kernels/OneBlockBatch.h"
 #include "core/kernels/ConstantTime.h"
 #include "core/kernels/Kernels.h"
 
@@ -135,6 +135,13 @@ Selection Resolve(TKernelPolicy Policy) {
   return s;
 }
 
+// A bulk kernel's one-block batch as a chained kernel.
+template <BlocksFn Encrypt, BlocksFn Decrypt>
+constexpr ChainedPath Batched(std::string_view Name) {
+  using B = OneBlockBatch<Encrypt, Decrypt>;
+  return {Name, Access::Vector, B::EncryptOne, B::DecryptOne, B::Cbc, B::Cfb, B::Ofb};
+}
+
 }  // namespace
 
 const Selection& Under(TKernelPolicy Policy) {
@@ -202,10 +209,10 @@ ChainedOffer ChainedFor(const CpuFeatures& Cpu) {
 #if defined(__x86_64__) || defined(__i386__)
   using Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt, Kernels::SlicedAvx512Encrypt,
       Kernels::SlicedAvx512Decrypt, Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt;
-  if (Cpu.Avx2) o.Add(OneBlockBatch<SlicedAvx2Encrypt, SlicedAvx2Decrypt>::Path("avx2_sliced"));
-  if (Cpu.Avx512) o.Add(OneBlockBatch<SlicedAvx512Encrypt, SlicedAvx512Decrypt>::Path("avx512_sliced"));
+  if (Cpu.Avx2) o.Add(Batched<SlicedAvx2Encrypt, SlicedAvx2Decrypt>("avx2_sliced"));
+  if (Cpu.Avx512) o.Add(Batched<SlicedAvx512Encrypt, SlicedAvx512Decrypt>("avx512_sliced"));
   if (Cpu.Avx512Vbmi && Cpu.Gfni)
-    o.Add(OneBlockBatch<PermuteAvx512GfniEncrypt, PermuteAvx512GfniDecrypt>::Path("avx512gfni_permute"));
+    o.Add(Batched<PermuteAvx512GfniEncrypt, PermuteAvx512GfniDecrypt>("avx512gfni_permute"));
 #else
   (void)Cpu;
 #endif
