@@ -11,7 +11,7 @@
 
 #include "core/front/KeySchedule.h"
 #include "core/front/ModeRuns.h"
-#include "core/dispatch/Paths.h"
+#include "core/dispatch/Selection.h"
 #include <twofish/Twofish.h>
 
 namespace {
@@ -40,8 +40,8 @@ void RunIndependent(int Which, const Core::KeyView& k, std::uint8_t* chain, std:
 }
 
 // The cost of the kernels that compute the S-boxes grows with the key size.
-void BM_Path(benchmark::State& State, std::string Path, int Which, std::int32_t KeyBits) {
-  Core::ScopedPath scope(Path);
+void BM_Independent(benchmark::State& State, std::string Name, int Which, std::int32_t KeyBits) {
+  Core::ScopedKernel scope(Name);
   const BenchKey k(KeyBits);
   static std::uint8_t data[Piece];
   std::uint8_t chain[16] = {};
@@ -52,21 +52,21 @@ void BM_Path(benchmark::State& State, std::string Path, int Which, std::int32_t 
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Piece));
 }
 
-[[maybe_unused]] const bool PathsRegistered = [] {
+[[maybe_unused]] const bool IndependentRegistered = [] {
   const char* const modes[] = {"EcbEncrypt", "EcbDecrypt", "CbcDecrypt", "CfbDecrypt"};
-  for (const Core::BulkPath& p : Core::Paths())
+  for (const Core::IndependentKernel& p : Core::IndependentKernels())
     for (int m = 0; m < 4; ++m)
       for (const std::int32_t bits : {128, 192, 256})
         benchmark::RegisterBenchmark(
-            ("BM_Path/" + std::string(p.Name) + "/" + modes[m] + "/" + std::to_string(bits)).c_str(), BM_Path,
+            ("BM_Independent/" + std::string(p.Name) + "/" + modes[m] + "/" + std::to_string(bits)).c_str(), BM_Independent,
             std::string(p.Name), m, bits);
   return true;
 }();
 
 // 0 CBC-enc, 1 CFB-enc, 2 OFB.
-void BM_Chained(benchmark::State& State, const Core::ChainedPath* Path, int Which, std::int32_t KeyBits) {
+void BM_Chained(benchmark::State& State, const Core::ChainedKernel* Kernel, int Which, std::int32_t KeyBits) {
   const BenchKey k(KeyBits);
-  const Core::ChainFn run = Which == 0 ? Path->Cbc : Which == 1 ? Path->Cfb : Path->Ofb;
+  const Core::ChainFn run = Which == 0 ? Kernel->Cbc : Which == 1 ? Kernel->Cfb : Kernel->Ofb;
   static std::uint8_t data[Piece];
   std::uint8_t chain[16] = {};
   for (auto _ : State) {
@@ -78,7 +78,7 @@ void BM_Chained(benchmark::State& State, const Core::ChainedPath* Path, int Whic
 
 [[maybe_unused]] const bool ChainedRegistered = [] {
   const char* const modes[] = {"CbcEncrypt", "CfbEncrypt", "OfbCrypt"};
-  for (const Core::ChainedPath& p : Core::ChainedPaths())
+  for (const Core::ChainedKernel& p : Core::ChainedKernels())
     for (int m = 0; m < 3; ++m)
       for (const std::int32_t bits : {128, 192, 256})
         benchmark::RegisterBenchmark(

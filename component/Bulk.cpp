@@ -5,7 +5,7 @@
 
 #include <twofish/Twofish.h>
 
-#include "core/dispatch/Paths.h"
+#include "core/dispatch/Selection.h"
 #include "platform/FileRoutines.h"
 
 namespace Twofish {

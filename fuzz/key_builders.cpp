@@ -10,7 +10,7 @@
 
 #include "FuzzInput.h"
 #include "Target.h"
-#include "core/dispatch/KeyBuild.h"
+#include "core/dispatch/Registry.h"
 #include "core/math/Tables.h"
 
 namespace Twofish::Fuzz {
@@ -91,7 +91,7 @@ void Check(TFuzzInput& In) {
   std::uint32_t WantKeys[40], WantSBox[1024];
   ReferenceSubKeys(Pairs, Me, Mo, WantKeys);
   ReferenceSBoxes(Pairs, L, WantSBox);
-  for (const Core::KeyBuilder& Builder : Core::KeyBuilders()) {
+  for (const Core::KeySetupKernel& Builder : Core::KeySetupKernels()) {
     // Canaries, so that a word left unwritten is seen.
     std::uint32_t Keys[40], SBox[1024];
     std::memset(Keys, 0xA5, sizeof Keys);

@@ -6,7 +6,7 @@
 
 #include <twofish/KernelPolicy.h>
 #include "core/front/KeySchedule.h"
-#include "core/dispatch/Paths.h"
+#include "core/dispatch/Selection.h"
 #include "core/math/Rounds.h"
 #include "core/kernels/Kernels.h"
 
@@ -29,7 +29,7 @@ constexpr std::size_t Counts[] = {1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 300}
 constexpr std::size_t MaxBlocks = 300;
 
 struct Key : Core::Key {
-  Key(const Core::KeyBuilder& Build, const std::uint8_t* Material, std::int32_t KeyBits) {
+  Key(const Core::KeySetupKernel& Build, const std::uint8_t* Material, std::int32_t KeyBits) {
     Core::KeySetupWith(Build, {Material, 32}, 32, KeyBits, *this);
   }
   KeyView View() const { return KeyView::Of(*this); }
@@ -45,7 +45,7 @@ void Fill(std::uint8_t* p, std::size_t n, std::uint32_t Seed) {
   for (std::size_t i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>((Seed = Seed * 1664525 + 1013904223) >> 24);
 }
 
-const Core::KeyBuilder& Reference() { return Core::KeyBuilders().front(); }
+const Core::KeySetupKernel& Reference() { return Core::KeySetupKernels().front(); }
 
 TQuadWord Words(const std::uint8_t* p) {
   TQuadWord q;
@@ -62,7 +62,7 @@ bool Same(const TQuadWord& q, const std::uint8_t* p) {
 // Whether E(0) under the all-zero key of each size is the published block,
 // with Build's key state and Encrypt's block.
 template <class EncryptFn>
-bool ZeroKeys(const Core::KeyBuilder& Build, EncryptFn Encrypt) {
+bool ZeroKeys(const Core::KeySetupKernel& Build, EncryptFn Encrypt) {
   const std::uint8_t zeros[32] = {};
   for (int i = 0; i < 3; ++i) {
     const Key k(Build, zeros, KeySizes[i]);
@@ -73,7 +73,7 @@ bool ZeroKeys(const Core::KeyBuilder& Build, EncryptFn Encrypt) {
   return true;
 }
 
-bool Independent(const Core::BulkPath& p) {
+bool Independent(const Core::IndependentKernel& p) {
   const bool zero = ZeroKeys(*Core::Current().Keys, [&](const KeyView& k, std::uint8_t* b) { p.Encrypt(k, b, b, 1); });
   if (!zero) return false;
   std::uint8_t material[32], in[16 * MaxBlocks], want[16 * MaxBlocks], got[16 * MaxBlocks];
@@ -94,7 +94,7 @@ bool Independent(const Core::BulkPath& p) {
   return true;
 }
 
-// The chained modes from the reference block, as the path must give them.
+// The chained modes from the reference block, as the kernel must give them.
 void Model(int Mode, const KeyView& k, std::uint8_t* Chain, const std::uint8_t* In, std::uint8_t* Out,
            std::size_t Blocks) {
   for (std::size_t n = 0; n < Blocks; ++n, In += 16, Out += 16) {
@@ -113,7 +113,7 @@ void Model(int Mode, const KeyView& k, std::uint8_t* Chain, const std::uint8_t* 
   }
 }
 
-bool Chained(const Core::ChainedPath& p) {
+bool Chained(const Core::ChainedKernel& p) {
   const bool zero = ZeroKeys(*Core::Current().Keys, [&](const KeyView& k, std::uint8_t* b) {
     TQuadWord q = Words(b);
     p.Encrypt(k, q, q);
@@ -146,7 +146,7 @@ bool Chained(const Core::ChainedPath& p) {
   return true;
 }
 
-bool Keys(const Core::KeyBuilder& b) {
+bool Keys(const Core::KeySetupKernel& b) {
   const bool zero = ZeroKeys(b, [](const KeyView& k, std::uint8_t* block) {
     TQuadWord q = Words(block);
     Core::EncryptBlock(k, q, q);
@@ -167,15 +167,15 @@ bool Keys(const Core::KeyBuilder& b) {
 bool CheckKernel(const TKernelInfo& Kernel) {
   switch (Kernel.Work) {
     case TKernelWork::Independent:
-      for (const Core::BulkPath& p : Core::Paths())
+      for (const Core::IndependentKernel& p : Core::IndependentKernels())
         if (p.Name == Kernel.Name) return Independent(p);
       return false;
     case TKernelWork::Chained:
-      for (const Core::ChainedPath& p : Core::ChainedPaths())
+      for (const Core::ChainedKernel& p : Core::ChainedKernels())
         if (p.Name == Kernel.Name) return Chained(p);
       return false;
     case TKernelWork::KeySetup:
-      for (const Core::KeyBuilder& b : Core::KeyBuilders())
+      for (const Core::KeySetupKernel& b : Core::KeySetupKernels())
         if (b.Name == Kernel.Name) return Keys(b);
       return false;
   }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/dispatch/KeyBuild.h"
-#include "core/dispatch/Paths.h"
+#include "core/dispatch/Registry.h"
+#include "core/dispatch/Selection.h"
 #include "core/math/H.h"
 #include <twofish/SecureZero.h>
 
@@ -51,7 +51,7 @@ void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::
   KeySetupWith(*Current().Keys, Material, KeyLen, KeyBits, Out);
 }
 
-void KeySetupWith(const KeyBuilder& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
+void KeySetupWith(const KeySetupKernel& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
                   std::int32_t KeyBits, Key& Out) {
   RequireTables();
   const int k = PairsFor(KeyBits);

@@ -16,8 +16,8 @@ void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::
               Key& Out);
 
 // The same with the builder given rather than the one in force.
-struct KeyBuilder;
-void KeySetupWith(const KeyBuilder& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
+struct KeySetupKernel;
+void KeySetupWith(const KeySetupKernel& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
                   std::int32_t KeyBits, Key& Out);
 
 // The RS code of one key word pair (even word, odd word).

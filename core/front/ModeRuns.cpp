@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/dispatch/Paths.h"
+#include "core/dispatch/Selection.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Core {
@@ -35,9 +35,9 @@ void EcbDecrypt(const KeyView& Key, std::uint8_t* Data, std::size_t Blocks) {
 // P(i) = D(C(i)) ^ C(i-1): decrypt from a copy of the ciphertext straight
 // into place, then XOR in the copy shifted by one block.
 void CbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  const BulkPath& path = *Current().Independent;
-  if (path.CbcDecrypt != nullptr) return path.CbcDecrypt(Key, Chain, Data, Blocks);
-  const BlocksFn Decrypt = path.Decrypt;
+  const IndependentKernel& kernel = *Current().Independent;
+  if (kernel.CbcDecrypt != nullptr) return kernel.CbcDecrypt(Key, Chain, Data, Blocks);
+  const BlocksFn Decrypt = kernel.Decrypt;
   alignas(64) std::uint8_t saved[Batch * 16];
   while (Blocks > 0) {
     const std::size_t n = std::min(Blocks, Batch);
@@ -54,9 +54,9 @@ void CbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
 // P(i) = C(i) ^ E(C(i-1)): the cipher inputs are the chain value and the
 // ciphertext up to the last block, which becomes the next chain value.
 void CfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  const BulkPath& path = *Current().Independent;
-  if (path.CfbDecrypt != nullptr) return path.CfbDecrypt(Key, Chain, Data, Blocks);
-  const BlocksFn Encrypt = path.Encrypt;
+  const IndependentKernel& kernel = *Current().Independent;
+  if (kernel.CfbDecrypt != nullptr) return kernel.CfbDecrypt(Key, Chain, Data, Blocks);
+  const BlocksFn Encrypt = kernel.Encrypt;
   alignas(64) std::uint8_t stream[Batch * 16];
   const std::size_t used = std::min(Blocks, Batch) * 16;
   while (Blocks > 0) {

@@ -1,6 +1,7 @@
-// The kernels behind Paths() and ChainedPaths(): whole independent blocks, In
-// to Out, each with the signature of BlocksFn, and the table runs of the
-// chained modes. Only Paths.cpp and the kernels themselves use these names.
+// The kernels the registry lists (core/dispatch/Registry.h): whole
+// independent blocks, In to Out, each with the signature of BlocksFn, the
+// table runs of the chained modes, and the key setup builders. Only the
+// registry, the checks and the kernels themselves use these names.
 #pragma once
 
 #include <cstddef>

@@ -1,4 +1,4 @@
-// The one-block-at-a-time bulk path: the yardstick the others are held to.
+// The one-block-at-a-time independent-block kernel: the yardstick the others are held to.
 #include <cstring>
 
 #include "core/kernels/Kernels.h"

@@ -19,7 +19,7 @@
 
 #include "core/front/KeySchedule.h"
 #include "core/kernels/OneBlockBatch.h"
-#include "core/dispatch/Paths.h"
+#include "core/dispatch/Selection.h"
 #include "core/kernels/ConstantTime.h"
 #include "support/BulkModel.h"
 
@@ -78,9 +78,9 @@ bool Holds(const Bytes& Haystack, const std::uint8_t* Needle, std::size_t Size) 
 TEST(ScratchWipe, CfbKeystreamIsGoneAfterDecryption) {
   constexpr std::int32_t Count = 64 * 16;
   const Bytes Cipher = Pattern(Count, 3);
-  for (const Core::BulkPath& Path : Core::Paths()) {
-    SCOPED_TRACE(Path.Name);
-    Core::ScopedPath Use(Path.Name);
+  for (const Core::IndependentKernel& Kernel : Core::IndependentKernels()) {
+    SCOPED_TRACE(Kernel.Name);
+    Core::ScopedKernel Use(Kernel.Name);
     auto T = Keyed(TCipherMode::CFB);
     auto Other = Keyed(TCipherMode::CFB);
     std::memcpy(T->Buffer().data(), Cipher.data(), Count);
@@ -120,11 +120,11 @@ TEST(ScratchWipe, EcbPlaintextIsGoneAfterTheRun) {
 #endif
   constexpr std::int32_t Count = 256 * 16;
   const Bytes Data = Pattern(Count, 7);
-  for (const Core::BulkPath& Path : Core::Paths()) {
-    if (Path.Name == "reference") continue;
+  for (const Core::IndependentKernel& Kernel : Core::IndependentKernels()) {
+    if (Kernel.Name == "reference") continue;
     for (const bool Encrypt : {true, false}) {
-      SCOPED_TRACE(std::string(Path.Name) + (Encrypt ? " encrypt" : " decrypt"));
-      Core::ScopedPath Use(Path.Name);
+      SCOPED_TRACE(std::string(Kernel.Name) + (Encrypt ? " encrypt" : " decrypt"));
+      Core::ScopedKernel Use(Kernel.Name);
       auto T = Keyed(TCipherMode::ECB);
       auto Other = Keyed(TCipherMode::ECB);
       std::memcpy(T->Buffer().data(), Data.data(), Count);

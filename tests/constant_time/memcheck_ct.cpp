@@ -24,9 +24,9 @@
 #include <vector>
 
 #include <twofish/Twofish.h>
-#include "core/dispatch/KeyBuild.h"
+#include "core/dispatch/Registry.h"
 #include "core/front/KeySchedule.h"
-#include "core/dispatch/Paths.h"
+#include "core/dispatch/Selection.h"
 
 namespace Twofish::Test {
 namespace {
@@ -82,7 +82,7 @@ void Exercise(const TKernelInfo& Kernel, Secrets& s) {
   const Core::KeyView v = s.View();
   switch (Kernel.Work) {
     case TKernelWork::Independent:
-      for (const Core::BulkPath& p : Core::Paths())
+      for (const Core::IndependentKernel& p : Core::IndependentKernels())
         if (p.Name == Kernel.Name)
           for (const std::size_t n : Counts) {
             p.Encrypt(v, s.Text, s.Text, n);
@@ -90,7 +90,7 @@ void Exercise(const TKernelInfo& Kernel, Secrets& s) {
           }
       break;
     case TKernelWork::Chained:
-      for (const Core::ChainedPath& p : Core::ChainedPaths())
+      for (const Core::ChainedKernel& p : Core::ChainedKernels())
         if (p.Name == Kernel.Name) {
           TQuadWord q;
           std::memcpy(q.w, s.Text, 16);
@@ -103,7 +103,7 @@ void Exercise(const TKernelInfo& Kernel, Secrets& s) {
         }
       break;
     case TKernelWork::KeySetup:
-      for (const Core::KeyBuilder& b : Core::KeyBuilders())
+      for (const Core::KeySetupKernel& b : Core::KeySetupKernels())
         if (b.Name == Kernel.Name)
           Core::KeySetupWith(b, s.Material, 32, s.Bits, s);
       break;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CoreKey.h"
-#include "core/dispatch/Paths.h"
+#include "core/dispatch/Selection.h"
 #include "core/kernels/ConstantTime.h"
 #include "support/Vectors.h"
 
@@ -124,8 +124,8 @@ Bytes Model(Chained m, const CoreKey& k, Block& Chain, const Bytes& In) {
 }
 
 // The chained kernel of the one-block path, offered on every CPU.
-const Core::ChainedPath& Path() {
-  for (const Core::ChainedPath& p : Core::ChainedPaths())
+const Core::ChainedKernel& Path() {
+  for (const Core::ChainedKernel& p : Core::ChainedKernels())
     if (p.Name == "portable_ct") return p;
   throw std::logic_error("no portable_ct chained kernel");
 }

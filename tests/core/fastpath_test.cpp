@@ -15,7 +15,7 @@
 
 #include "CoreKey.h"
 #include "core/front/ModeRuns.h"
-#include "core/dispatch/Paths.h"
+#include "core/dispatch/Selection.h"
 #include "support/ModeModel.h"
 
 namespace Twofish::Test {
@@ -72,13 +72,13 @@ Bytes Expected(ModeRun r, const CoreKey& k, Block& Chain, const Bytes& In) {
   return out;
 }
 
-std::vector<std::string> PathNames() {
+std::vector<std::string> KernelNames() {
   std::vector<std::string> names;
-  for (const Core::BulkPath& p : Core::Paths()) names.emplace_back(p.Name);
+  for (const Core::IndependentKernel& p : Core::IndependentKernels()) names.emplace_back(p.Name);
   return names;
 }
 
-class FastPath : public testing::TestWithParam<std::string> {
+class IndependentKernels : public testing::TestWithParam<std::string> {
  protected:
   void SetUp() override { ASSERT_TRUE(Scope.Engaged()); }
 
@@ -103,11 +103,11 @@ class FastPath : public testing::TestWithParam<std::string> {
     return c;
   }
 
-  Core::ScopedPath Scope{GetParam()};
+  Core::ScopedKernel Scope{GetParam()};
   std::mt19937 Rng{static_cast<unsigned>(std::hash<std::string>{}(GetParam()))};
 };
 
-TEST_P(FastPath, EveryModeAndLengthGivesTheBlockByBlockBytesAndChain) {
+TEST_P(IndependentKernels, EveryModeAndLengthGivesTheBlockByBlockBytesAndChain) {
   for (const std::int32_t bits : {128, 192, 256}) {
     const CoreKey k = RandomKey(bits);
     for (const ModeRun r : AllRuns) {
@@ -128,7 +128,7 @@ TEST_P(FastPath, EveryModeAndLengthGivesTheBlockByBlockBytesAndChain) {
 
 // The chain runs on from one call to the next, whatever the division of the
 // data; an empty call changes nothing.
-TEST_P(FastPath, ChainCarriesAcrossCallsOfAnySize) {
+TEST_P(IndependentKernels, ChainCarriesAcrossCallsOfAnySize) {
   const CoreKey k = RandomKey(256);
   for (const ModeRun r : AllRuns) {
     const std::size_t total = 700;
@@ -150,19 +150,19 @@ TEST_P(FastPath, ChainCarriesAcrossCallsOfAnySize) {
 
 // The kernels themselves also work from one buffer into another, which the
 // copying modes rely on, and touch nothing past the last block.
-TEST_P(FastPath, KernelsWriteExactlyTheirBlocksOutOfPlace) {
+TEST_P(IndependentKernels, KernelsWriteExactlyTheirBlocksOutOfPlace) {
   const CoreKey k = RandomKey(128);
-  const Core::BulkPath& path = Core::ActivePath();
+  const Core::IndependentKernel& kernel = *Core::Current().Independent;
   for (const std::size_t n : Counts()) {
     const Bytes in = RandomBytes(Rng, 16 * n);
     Block none{};
     const Bytes wantEnc = Expected(ModeRun::EcbEnc, k, none, in);
     const Bytes wantDec = Expected(ModeRun::EcbDec, k, none, in);
     Bytes out(16 * n + 16, 0xA5);
-    path.Encrypt(k.View(), in.data(), out.data(), n);
+    kernel.Encrypt(k.View(), in.data(), out.data(), n);
     EXPECT_TRUE(std::equal(wantEnc.begin(), wantEnc.end(), out.begin())) << n << " blocks";
     EXPECT_EQ(out[16 * n], 0xA5);
-    path.Decrypt(k.View(), in.data(), out.data(), n);
+    kernel.Decrypt(k.View(), in.data(), out.data(), n);
     EXPECT_TRUE(std::equal(wantDec.begin(), wantDec.end(), out.begin())) << n << " blocks";
     EXPECT_EQ(out[16 * n + 15], 0xA5);
   }
@@ -196,7 +196,7 @@ class Fenced {
   std::uint8_t* FBase = nullptr;
 };
 
-TEST_P(FastPath, KernelsReadNothingOutsideTheirBlocks) {
+TEST_P(IndependentKernels, KernelsReadNothingOutsideTheirBlocks) {
   const CoreKey k = RandomKey(256);
   Fenced fence(16 * 300);
   ASSERT_TRUE(fence.Ok());
@@ -219,7 +219,7 @@ TEST_P(FastPath, KernelsReadNothingOutsideTheirBlocks) {
 
 // A key view made without the S-box keys (as older callers make it) still
 // gives the cipher: the kernels that compute the S-boxes look them up then.
-TEST_P(FastPath, AKeyViewWithoutSBoxKeysStillGivesTheCipher) {
+TEST_P(IndependentKernels, AKeyViewWithoutSBoxKeysStillGivesTheCipher) {
   for (const std::int32_t bits : {128, 256}) {
     const CoreKey k = RandomKey(bits);
     const Core::KeyView bare = Core::KeyView::TablesOnly(k.SubKeys, k.SBox);
@@ -227,19 +227,19 @@ TEST_P(FastPath, AKeyViewWithoutSBoxKeysStillGivesTheCipher) {
     const Bytes in = RandomBytes(Rng, 16 * n);
     Block none{};
     Bytes got = in;
-    Core::ActivePath().Encrypt(bare, got.data(), got.data(), n);
+    Core::Current().Independent->Encrypt(bare, got.data(), got.data(), n);
     EXPECT_EQ(got, Expected(ModeRun::EcbEnc, k, none, in)) << bits;
     got = in;
-    Core::ActivePath().Decrypt(bare, got.data(), got.data(), n);
+    Core::Current().Independent->Decrypt(bare, got.data(), got.data(), n);
     EXPECT_EQ(got, Expected(ModeRun::EcbDec, k, none, in)) << bits;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOfferedPath, FastPath, testing::ValuesIn(PathNames()),
+INSTANTIATE_TEST_SUITE_P(EveryOfferedKernel, IndependentKernels, testing::ValuesIn(KernelNames()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
-TEST(Paths, OfferWhatTheCpuHasAndDefaultToAFastOne) {
-  const std::vector<std::string> names = PathNames();
+TEST(KernelOffer, OfferWhatTheCpuHasAndDefaultToAFastOne) {
+  const std::vector<std::string> names = KernelNames();
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[0], "reference");
   EXPECT_EQ(names[1], "portable");
@@ -255,23 +255,23 @@ TEST(Paths, OfferWhatTheCpuHasAndDefaultToAFastOne) {
                         __builtin_cpu_supports("gfni");
   EXPECT_EQ(std::count(names.begin(), names.end(), "avx512gfni_permute"), vbmiGfni ? 1 : 0);
 #endif
-  // The default is timed among the fast paths; the reference never wins.
-  EXPECT_NE(std::find(names.begin() + 1, names.end(), Core::ActivePath().Name), names.end());
+  // The default is timed among the fast kernels; the reference never wins.
+  EXPECT_NE(std::find(names.begin() + 1, names.end(), Core::Current().Independent->Name), names.end());
 }
 
-TEST(Paths, AnUnknownNameChangesNothingAndAScopeRestores) {
-  const std::string_view before = Core::ActivePath().Name;
-  EXPECT_FALSE(Core::UsePath("no-such-path"));
-  EXPECT_EQ(Core::ActivePath().Name, before);
+TEST(KernelOffer, AnUnknownNameChangesNothingAndAScopeRestores) {
+  const std::string_view before = Core::Current().Independent->Name;
+  EXPECT_FALSE(Core::UseKernel("no-such-kernel"));
+  EXPECT_EQ(Core::Current().Independent->Name, before);
   {
-    Core::ScopedPath scope("reference");
+    Core::ScopedKernel scope("reference");
     EXPECT_TRUE(scope.Engaged());
-    EXPECT_EQ(Core::ActivePath().Name, "reference");
-    Core::ScopedPath none("no-such-path");
+    EXPECT_EQ(Core::Current().Independent->Name, "reference");
+    Core::ScopedKernel none("no-such-kernel");
     EXPECT_FALSE(none.Engaged());
-    EXPECT_EQ(Core::ActivePath().Name, "reference");
+    EXPECT_EQ(Core::Current().Independent->Name, "reference");
   }
-  EXPECT_EQ(Core::ActivePath().Name, before);
+  EXPECT_EQ(Core::Current().Independent->Name, before);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/front/KeySchedule.h"
-#include "core/dispatch/KeyBuild.h"
+#include "core/dispatch/Registry.h"
 
 namespace Twofish::Test {
 namespace {
@@ -19,14 +19,14 @@ std::uint32_t Entry(const std::uint32_t* SBox, int j, std::uint32_t b) { return 
 
 std::vector<std::string> BuilderNames() {
   std::vector<std::string> names;
-  for (const Core::KeyBuilder& b : Core::KeyBuilders()) names.emplace_back(b.Name);
+  for (const Core::KeySetupKernel& b : Core::KeySetupKernels()) names.emplace_back(b.Name);
   return names;
 }
 
 class KeyBuilders : public testing::TestWithParam<std::string> {
  protected:
-  const Core::KeyBuilder* Builder() const {
-    for (const Core::KeyBuilder& b : Core::KeyBuilders())
+  const Core::KeySetupKernel* Builder() const {
+    for (const Core::KeySetupKernel& b : Core::KeySetupKernels())
       if (b.Name == GetParam()) return &b;
     return nullptr;
   }
@@ -81,7 +81,7 @@ TEST_P(KeyBuilders, KeyWordsBeyondTheKeySizeTakeNoPart) {
 // K(2i) = A + B and K(2i+1) = (A + 2B) <<< 9, with A = h(2i rho, Me) and
 // B = h((2i+1) rho, Mo) <<< 8, from h itself.
 TEST_P(KeyBuilders, SubKeysAreThePseudoHadamardPairsOfH) {
-  const Core::KeyBuilder* b = Builder();
+  const Core::KeySetupKernel* b = Builder();
   ASSERT_NE(b, nullptr);
   for (const int pairs : {2, 3, 4}) {
     for (int key = 0; key < 8; ++key) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <twofish/Twofish.h>
-#include "core/dispatch/Paths.h"
+#include "core/dispatch/Selection.h"
 
 namespace Twofish::Test {
 namespace {
@@ -28,10 +28,11 @@ struct Expect {
 };
 
 constexpr CpuFeatures Plain{};
-constexpr CpuFeatures Avx2{true, false, false, false};
-constexpr CpuFeatures Avx2Gfni{true, false, false, true};
-constexpr CpuFeatures Avx512{true, true, false, false};
-constexpr CpuFeatures Avx512VbmiGfni{true, true, true, true};
+using Core::Isa;
+constexpr CpuFeatures Avx2{Isa::Avx2};
+constexpr CpuFeatures Avx2Gfni{Isa::Avx2 | Isa::Gfni};
+constexpr CpuFeatures Avx512{Isa::Avx2 | Isa::Avx512};
+constexpr CpuFeatures Avx512VbmiGfni{Isa::Avx2 | Isa::Avx512 | Isa::Avx512Vbmi | Isa::Gfni};
 
 constexpr auto CT = TKernelPolicy::ConstantTime;
 constexpr auto Def = TKernelPolicy::Default;
@@ -61,10 +62,10 @@ TEST(KernelPolicy, EachPolicyPicksTheBestKernelTheCpuAllows) {
 #endif
   for (const Expect& e : Table) {
     SCOPED_TRACE(testing::Message() << e.Cpu << ", " << PolicyName(e.Policy));
-    const Core::PathOffer paths = Core::OfferFor(e.Features);
-    const Core::ChainedOffer chained = Core::ChainedFor(e.Features);
-    const Core::KeyBuilderOffer keys = Core::KeyBuildersFor(e.Features);
-    const Core::Selection s = Core::Choose(e.Policy, paths.All(), chained.All(), keys.All());
+    const auto independent = Core::Offer(Core::Registry::Independent, e.Features);
+    const auto chained = Core::Offer(Core::Registry::Chained, e.Features);
+    const auto keys = Core::Offer(Core::Registry::KeySetup, e.Features);
+    const Core::Selection s = Core::Choose(e.Policy, independent.All(), chained.All(), keys.All());
     EXPECT_EQ(s.Independent == nullptr ? "" : std::string(s.Independent->Name), e.Independent);
     EXPECT_EQ(s.Chained->Name, e.Chained);
     EXPECT_EQ(s.Keys->Name, e.Keys);
