@@ -1,4 +1,4 @@
-// Every key builder the CPU offers (portable, AVX2, AVX-512) on any key
+// Every key builder the CPU offers (tables, AVX2 and AVX-512 shuffles) on any key
 // words, against the key schedule written out from its definition: the
 // q-permutations of each byte path and the MDS matrix multiplied out in the
 // field, not the merged tables the builders use. Key words beyond the key

@@ -6,7 +6,7 @@
 // levels than on others, enough to lose to scalar rounds. So where the policy
 // asks for the fastest kernel, the offered ones are timed once, on a few
 // pieces, and a vector one is put in force only when it clearly beats the
-// portable one. Nothing else (no environment, no file) decides.
+// table rounds. Nothing else (no environment, no file) decides.
 #include <twofish/KernelPolicy.h>
 
 #include <algorithm>
@@ -65,9 +65,9 @@ const Row* Last(std::span<const Row> Offer, Pred Fits) {
 bool IsConstantTime(const Kernel& k) { return k.ConstantTime; }
 bool LooksUp(const Kernel& k) { return !k.ConstantTime; }
 
-// The portable rounds, the last kernel that needs no instruction set and
-// looks the S-boxes up, unless a vector kernel is clearly faster. The
-// portable rounds are timed first: on some parts the wide vector units slow
+// The table rounds, the last kernel that needs no instruction set and looks
+// the S-boxes up, unless a vector kernel is clearly faster. The table rounds
+// are timed first: on some parts the wide vector units slow
 // the whole core for a while after they run, which would count against
 // them. The one-block constant-time kernel never wins, and is not timed.
 const IndependentKernel* Fastest() {

@@ -1,7 +1,12 @@
-// Every kernel, one table per kind of work. Each row names its kernel, the
-// instruction sets it needs and whether it is constant time (no load address
-// and no branch depends on the key or the data); a CPU is offered the rows
-// whose instruction sets it has, in table order. Every kernel of a table
+// Every kernel, one table per kind of work. A kernel's name is its file's
+// (core/kernels/, x86/ for those built for an instruction set) and the prefix
+// of its functions: what it does, then the instruction sets it is built for,
+// none for those that run on any CPU.
+//
+// Each row names its kernel, the instruction sets it needs and whether it is
+// constant time (no load address and no branch depends on the key or the
+// data); a CPU is offered the rows whose instruction sets it has, in table
+// order. Every kernel of a table
 // gives the same bytes; among the constant-time ones, later is faster.
 //
 // A new kernel is its file and one row here. A new kind of work is a row type
@@ -14,7 +19,6 @@
 #include <string_view>
 
 #include "core/dispatch/Cpu.h"
-#include "core/kernels/ConstantTime.h"
 #include "core/kernels/Kernels.h"
 #include "core/kernels/OneBlockBatch.h"
 #include "core/math/BlockCipher.h"
@@ -69,42 +73,42 @@ constexpr ChainedKernel Batched(std::string_view Name, Isa Needs) {
 }
 
 // The one-block reference first (the model the checks compare with; never
-// chosen), then the portable rounds, against which the timing rule measures
+// chosen), then the table rounds, against which the timing rule measures
 // the vector kernels, then the constant-time ones.
 inline constexpr IndependentKernel Independent[] = {
     {{"reference", Isa::None, false}, Kernels::ReferenceEncrypt, Kernels::ReferenceDecrypt},
-    {{"portable", Isa::None, false}, Kernels::PortableEncrypt, Kernels::PortableDecrypt},
-    {{"portable_ct", Isa::None, true}, ConstantTime::EncryptBlocks, ConstantTime::DecryptBlocks},
+    {{"tables", Isa::None, false}, Kernels::TablesEncrypt, Kernels::TablesDecrypt},
+    {{"portable_ct", Isa::None, true}, Kernels::PortableCtEncrypt, Kernels::PortableCtDecrypt},
 #if defined(__x86_64__) || defined(__i386__)
-    {{"avx2", Isa::Avx2, false}, Kernels::Avx2Encrypt, Kernels::Avx2Decrypt},
-    {{"avx512", Isa::Avx512, false}, Kernels::Avx512Encrypt, Kernels::Avx512Decrypt},
-    {{"avx2_sliced", Isa::Avx2, true}, Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt},
-    {{"avx512_sliced", Isa::Avx512, true}, Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt},
-    {{"avx512gfni_permute", Isa::Avx512Vbmi | Isa::Gfni, true}, Kernels::PermuteAvx512GfniEncrypt,
+    {{"gather_avx2", Isa::Avx2, false}, Kernels::GatherAvx2Encrypt, Kernels::GatherAvx2Decrypt},
+    {{"gather_avx512", Isa::Avx512, false}, Kernels::GatherAvx512Encrypt, Kernels::GatherAvx512Decrypt},
+    {{"sliced_avx2", Isa::Avx2, true}, Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt},
+    {{"sliced_avx512", Isa::Avx512, true}, Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt},
+    {{"permute_avx512gfni", Isa::Avx512Vbmi | Isa::Gfni, true}, Kernels::PermuteAvx512GfniEncrypt,
      Kernels::PermuteAvx512GfniDecrypt, Kernels::PermuteAvx512GfniCbcDecrypt, Kernels::PermuteAvx512GfniCfbDecrypt},
 #endif
 };
 
 // The tables first, the default for chained work.
 inline constexpr ChainedKernel Chained[] = {
-    {{"tables", Isa::None, false}, EncryptBlock, DecryptBlock, Kernels::CbcEncryptTables, Kernels::CfbEncryptTables,
-     Kernels::OfbCryptTables},
-    Batched<ConstantTime::EncryptBlocks, ConstantTime::DecryptBlocks>("portable_ct", Isa::None),
+    {{"tables", Isa::None, false}, EncryptBlock, DecryptBlock, Kernels::TablesCbcEncrypt, Kernels::TablesCfbEncrypt,
+     Kernels::TablesOfbCrypt},
+    Batched<Kernels::PortableCtEncrypt, Kernels::PortableCtDecrypt>("portable_ct", Isa::None),
 #if defined(__x86_64__) || defined(__i386__)
-    Batched<Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt>("avx2_sliced", Isa::Avx2),
-    Batched<Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt>("avx512_sliced", Isa::Avx512),
-    Batched<Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt>("avx512gfni_permute",
+    Batched<Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt>("sliced_avx2", Isa::Avx2),
+    Batched<Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt>("sliced_avx512", Isa::Avx512),
+    Batched<Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt>("permute_avx512gfni",
                                                                                   Isa::Avx512Vbmi | Isa::Gfni),
 #endif
 };
 
-// The portable builder first, the model of the others; key setup takes the
+// The table builder first, the model of the others; key setup takes the
 // last one offered.
 inline constexpr KeySetupKernel KeySetup[] = {
-    {{"portable", Isa::None, false}, Kernels::SubKeysPortable, Kernels::SBoxesPortable},
+    {{"keys_tables", Isa::None, false}, Kernels::KeysTablesSubKeys, Kernels::KeysTablesSBoxes},
 #if defined(__x86_64__) || defined(__i386__)
-    {{"avx2", Isa::Avx2, true}, Kernels::SubKeysAvx2, Kernels::SBoxesAvx2},
-    {{"avx512", Isa::Avx512, true}, Kernels::SubKeysAvx512, Kernels::SBoxesAvx512},
+    {{"keys_shuffle_avx2", Isa::Avx2, true}, Kernels::KeysShuffleAvx2SubKeys, Kernels::KeysShuffleAvx2SBoxes},
+    {{"keys_shuffle_avx512", Isa::Avx512, true}, Kernels::KeysShuffleAvx512SubKeys, Kernels::KeysShuffleAvx512SBoxes},
 #endif
 };
 

@@ -1,5 +1,5 @@
 // The h function over the fixed tables, for any CPU: the key schedule's own
-// h and the portable subkey builder share it.
+// h and the table subkey builder share it.
 #pragma once
 
 #include <cstdint>

@@ -20,7 +20,7 @@
 #include "core/front/KeySchedule.h"
 #include "core/kernels/OneBlockBatch.h"
 #include "core/dispatch/Selection.h"
-#include "core/kernels/ConstantTime.h"
+#include "core/kernels/Kernels.h"
 #include "support/BulkModel.h"
 
 namespace Twofish {
@@ -177,7 +177,7 @@ TEST(ScratchWipe, SingleBlockWordsAreGoneAfterTheStep) {
 // of the block of their own. Over the one-block kernel, which keeps its words
 // in registers, so that what is found can only be the wrapper's.
 TEST(ScratchWipe, OneBlockBatchLeavesNoCopyOfTheBlock) {
-  using Wrapped = Core::OneBlockBatch<Core::ConstantTime::EncryptBlocks, Core::ConstantTime::DecryptBlocks>;
+  using Wrapped = Core::OneBlockBatch<Core::Kernels::PortableCtEncrypt, Core::Kernels::PortableCtDecrypt>;
   auto Key = std::make_unique<Core::Key>();
   const Bytes Material = Pattern(32, 9);
   Core::KeySetup(Material, 32, 256, *Key);

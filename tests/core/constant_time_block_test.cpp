@@ -11,24 +11,24 @@
 
 #include "CoreKey.h"
 #include "core/dispatch/Selection.h"
-#include "core/kernels/ConstantTime.h"
+#include "core/kernels/Kernels.h"
 #include "support/Vectors.h"
 
 namespace Twofish::Test {
 namespace {
 
-namespace Ct = Core::ConstantTime;
+namespace Ct = Core::Kernels;
 using Bytes = std::vector<std::uint8_t>;
 
 Block CtEncrypt(const CoreKey& k, const Block& in) {
   TQuadWord out;
-  Ct::EncryptBlock(k.View(), ToWords(in), out);
+  Ct::PortableCtEncryptBlock(k.View(), ToWords(in), out);
   return ToBytes(out);
 }
 
 Block CtDecrypt(const CoreKey& k, const Block& in) {
   TQuadWord out;
-  Ct::DecryptBlock(k.View(), ToWords(in), out);
+  Ct::PortableCtDecryptBlock(k.View(), ToWords(in), out);
   return ToBytes(out);
 }
 
@@ -62,8 +62,8 @@ TEST_P(ConstantTimeRuns, SingleBlocksMatchTheTablesAlsoInPlace) {
     ASSERT_EQ(CtEncrypt(k, in), Encrypt(k, in));
     ASSERT_EQ(CtDecrypt(k, in), Decrypt(k, in));
     TQuadWord same = ToWords(in);
-    Ct::EncryptBlock(k.View(), same, same);
-    Ct::DecryptBlock(k.View(), same, same);
+    Ct::PortableCtEncryptBlock(k.View(), same, same);
+    Ct::PortableCtDecryptBlock(k.View(), same, same);
     ASSERT_EQ(ToBytes(same), in);
   }
 }
@@ -75,9 +75,9 @@ TEST_P(ConstantTimeRuns, ViewWithoutSBoxKeysStillGivesTheCipher) {
   const Core::KeyView tablesOnly = Core::KeyView::TablesOnly(k.SubKeys, k.SBox);
   const Block in = RandomBlock(Rng);
   TQuadWord out;
-  Ct::EncryptBlock(tablesOnly, ToWords(in), out);
+  Ct::PortableCtEncryptBlock(tablesOnly, ToWords(in), out);
   EXPECT_EQ(ToBytes(out), Encrypt(k, in));
-  Ct::DecryptBlock(tablesOnly, ToWords(in), out);
+  Ct::PortableCtDecryptBlock(tablesOnly, ToWords(in), out);
   EXPECT_EQ(ToBytes(out), Decrypt(k, in));
 }
 
@@ -93,10 +93,10 @@ TEST_P(ConstantTimeRuns, IndependentBlocksApartAndInPlace) {
       std::memcpy(wantDec.data() + i, Decrypt(k, b).data(), 16);
     }
     Bytes apart(in.size());
-    Ct::EncryptBlocks(k.View(), in.data(), apart.data(), blocks);
+    Ct::PortableCtEncrypt(k.View(), in.data(), apart.data(), blocks);
     EXPECT_EQ(apart, wantEnc) << blocks << " blocks";
     Bytes same = in;
-    Ct::DecryptBlocks(k.View(), same.data(), same.data(), blocks);
+    Ct::PortableCtDecrypt(k.View(), same.data(), same.data(), blocks);
     EXPECT_EQ(same, wantDec) << blocks << " blocks";
   }
 }

@@ -242,18 +242,18 @@ TEST(KernelOffer, OfferWhatTheCpuHasAndDefaultToAFastOne) {
   const std::vector<std::string> names = KernelNames();
   ASSERT_GE(names.size(), 2u);
   EXPECT_EQ(names[0], "reference");
-  EXPECT_EQ(names[1], "portable");
+  EXPECT_EQ(names[1], "tables");
   EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
 #if defined(__x86_64__) || defined(__i386__)
   const bool avx2 = __builtin_cpu_supports("avx2");
   const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  EXPECT_EQ(std::count(names.begin(), names.end(), "avx2"), avx2 ? 1 : 0);
-  EXPECT_EQ(std::count(names.begin(), names.end(), "avx512"), avx512 ? 1 : 0);
-  EXPECT_EQ(std::count(names.begin(), names.end(), "avx2_sliced"), avx2 ? 1 : 0);
-  EXPECT_EQ(std::count(names.begin(), names.end(), "avx512_sliced"), avx512 ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "gather_avx2"), avx2 ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "gather_avx512"), avx512 ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "sliced_avx2"), avx2 ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "sliced_avx512"), avx512 ? 1 : 0);
   const bool vbmiGfni = avx512 && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi") &&
                         __builtin_cpu_supports("gfni");
-  EXPECT_EQ(std::count(names.begin(), names.end(), "avx512gfni_permute"), vbmiGfni ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "permute_avx512gfni"), vbmiGfni ? 1 : 0);
 #endif
   // The default is timed among the fast kernels; the reference never wins.
   EXPECT_NE(std::find(names.begin() + 1, names.end(), Core::Current().Independent->Name), names.end());

@@ -105,15 +105,15 @@ TEST_P(KeyBuilders, SubKeysAreThePseudoHadamardPairsOfH) {
 INSTANTIATE_TEST_SUITE_P(EveryOfferedBuilder, KeyBuilders, testing::ValuesIn(BuilderNames()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
-TEST(KeyBuilderOffer, PortableFirstAndTheVectorOnesWhereTheCpuHasThem) {
+TEST(KeyBuilderOffer, TablesFirstAndTheVectorOnesWhereTheCpuHasThem) {
   const std::vector<std::string> names = BuilderNames();
   ASSERT_FALSE(names.empty());
-  EXPECT_EQ(names[0], "portable");
+  EXPECT_EQ(names[0], "keys_tables");
 #if defined(__x86_64__) || defined(__i386__)
   const bool avx2 = __builtin_cpu_supports("avx2");
   const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  EXPECT_EQ(std::count(names.begin(), names.end(), "avx2"), avx2 ? 1 : 0);
-  EXPECT_EQ(std::count(names.begin(), names.end(), "avx512"), avx512 ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "keys_shuffle_avx2"), avx2 ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "keys_shuffle_avx512"), avx512 ? 1 : 0);
 #endif
 }
 

@@ -40,20 +40,20 @@ constexpr auto Fast = TKernelPolicy::Fastest;
 
 // The table the README gives.
 const Expect Table[] = {
-    {"no vector unit", Plain, CT, "portable_ct", "portable_ct", "portable", false},
-    {"no vector unit", Plain, Def, "", "tables", "portable", false},
-    {"no vector unit", Plain, Fast, "", "tables", "portable", false},
-    {"AVX2", Avx2, CT, "avx2_sliced", "avx2_sliced", "avx2", true},
-    {"AVX2", Avx2, Def, "avx2_sliced", "tables", "avx2", true},
-    {"AVX2", Avx2, Fast, "", "tables", "avx2", true},
-    {"AVX2 and GFNI, no VBMI", Avx2Gfni, CT, "avx2_sliced", "avx2_sliced", "avx2", true},
-    {"AVX2 and GFNI, no VBMI", Avx2Gfni, Def, "avx2_sliced", "tables", "avx2", true},
-    {"AVX-512 without GFNI", Avx512, CT, "avx512_sliced", "avx512_sliced", "avx512", true},
-    {"AVX-512 without GFNI", Avx512, Def, "avx512_sliced", "tables", "avx512", true},
-    {"AVX-512 without GFNI", Avx512, Fast, "", "tables", "avx512", true},
-    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, CT, "avx512gfni_permute", "avx512gfni_permute", "avx512", true},
-    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Def, "avx512gfni_permute", "tables", "avx512", true},
-    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Fast, "", "tables", "avx512", true},
+    {"no vector unit", Plain, CT, "portable_ct", "portable_ct", "keys_tables", false},
+    {"no vector unit", Plain, Def, "", "tables", "keys_tables", false},
+    {"no vector unit", Plain, Fast, "", "tables", "keys_tables", false},
+    {"AVX2", Avx2, CT, "sliced_avx2", "sliced_avx2", "keys_shuffle_avx2", true},
+    {"AVX2", Avx2, Def, "sliced_avx2", "tables", "keys_shuffle_avx2", true},
+    {"AVX2", Avx2, Fast, "", "tables", "keys_shuffle_avx2", true},
+    {"AVX2 and GFNI, no VBMI", Avx2Gfni, CT, "sliced_avx2", "sliced_avx2", "keys_shuffle_avx2", true},
+    {"AVX2 and GFNI, no VBMI", Avx2Gfni, Def, "sliced_avx2", "tables", "keys_shuffle_avx2", true},
+    {"AVX-512 without GFNI", Avx512, CT, "sliced_avx512", "sliced_avx512", "keys_shuffle_avx512", true},
+    {"AVX-512 without GFNI", Avx512, Def, "sliced_avx512", "tables", "keys_shuffle_avx512", true},
+    {"AVX-512 without GFNI", Avx512, Fast, "", "tables", "keys_shuffle_avx512", true},
+    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, CT, "permute_avx512gfni", "permute_avx512gfni", "keys_shuffle_avx512", true},
+    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Def, "permute_avx512gfni", "tables", "keys_shuffle_avx512", true},
+    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Fast, "", "tables", "keys_shuffle_avx512", true},
 };
 
 TEST(KernelPolicy, EachPolicyPicksTheBestKernelTheCpuAllows) {

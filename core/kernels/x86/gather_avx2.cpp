@@ -9,12 +9,12 @@
 
 namespace Twofish::Core::Kernels {
 
-void Avx2Encrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
-  Gather<Avx2>::Run<true>(Key, In, Out, Blocks, PortableEncrypt);
+void GatherAvx2Encrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  Gather<Avx2>::Run<true>(Key, In, Out, Blocks, TablesEncrypt);
 }
 
-void Avx2Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
-  Gather<Avx2>::Run<false>(Key, In, Out, Blocks, PortableDecrypt);
+void GatherAvx2Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  Gather<Avx2>::Run<false>(Key, In, Out, Blocks, TablesDecrypt);
 }
 
 }  // namespace Twofish::Core::Kernels

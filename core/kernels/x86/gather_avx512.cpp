@@ -10,12 +10,12 @@
 namespace Twofish::Core::Kernels {
 
 // Fewer than 16 blocks left over go to the 8-lane kernel.
-void Avx512Encrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
-  Gather<Avx512>::Run<true>(Key, In, Out, Blocks, Avx2Encrypt);
+void GatherAvx512Encrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  Gather<Avx512>::Run<true>(Key, In, Out, Blocks, GatherAvx2Encrypt);
 }
 
-void Avx512Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
-  Gather<Avx512>::Run<false>(Key, In, Out, Blocks, Avx2Decrypt);
+void GatherAvx512Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  Gather<Avx512>::Run<false>(Key, In, Out, Blocks, GatherAvx2Decrypt);
 }
 
 }  // namespace Twofish::Core::Kernels

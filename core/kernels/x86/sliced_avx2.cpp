@@ -11,11 +11,11 @@
 namespace Twofish::Core::Kernels {
 
 void SlicedAvx2Encrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
-  Sliced<Avx2>::Run<true>(Key, In, Out, Blocks, PortableEncrypt);
+  Sliced<Avx2>::Run<true>(Key, In, Out, Blocks, TablesEncrypt);
 }
 
 void SlicedAvx2Decrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
-  Sliced<Avx2>::Run<false>(Key, In, Out, Blocks, PortableDecrypt);
+  Sliced<Avx2>::Run<false>(Key, In, Out, Blocks, TablesDecrypt);
 }
 
 }  // namespace Twofish::Core::Kernels

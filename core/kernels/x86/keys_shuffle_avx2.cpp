@@ -12,12 +12,12 @@
 
 namespace Twofish::Core::Kernels {
 
-void SubKeysAvx2(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
+void KeysShuffleAvx2SubKeys(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
   const Shuffler<Avx2> s;
   s.SubKeys(Pairs, Me, Mo, SubKeys);
 }
 
-void SBoxesAvx2(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
+void KeysShuffleAvx2SBoxes(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
   const Shuffler<Avx2> s;
   s.SBoxes(Pairs, L, SBox);
 }

@@ -9,7 +9,7 @@
 // bytes between the q's are XORed in, and the MDS column is the last q's
 // output times 1, 5B and EF, each product made of shifts and masks. About
 // 60 to 100 simple operations per S-box byte, eight S-box bytes a round.
-#include "core/kernels/ConstantTime.h"
+#include "core/kernels/Kernels.h"
 
 #include <bit>
 #include <utility>
@@ -19,7 +19,7 @@
 #include "core/math/Tables.h"
 #include <twofish/SecureZero.h>
 
-namespace Twofish::Core::ConstantTime {
+namespace Twofish::Core::Kernels {
 namespace {
 
 using Words = std::uint32_t[4];
@@ -195,21 +195,21 @@ void Store(std::uint8_t* p, const Words& x) {
 
 // The words hold plaintext on one side of the cipher; where the compiler
 // keeps them in the frame, they are wiped before the call returns.
-void EncryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
+void PortableCtEncryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
   Words x = {In.w[0], In.w[1], In.w[2], In.w[3]};
   WithCipher(Key, [&](const auto& c) { c.Encrypt(x); });
   for (int i = 0; i < 4; ++i) Out.w[i] = x[i];
   SecureZero(x, sizeof x);
 }
 
-void DecryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
+void PortableCtDecryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
   Words x = {In.w[0], In.w[1], In.w[2], In.w[3]};
   WithCipher(Key, [&](const auto& c) { c.Decrypt(x); });
   for (int i = 0; i < 4; ++i) Out.w[i] = x[i];
   SecureZero(x, sizeof x);
 }
 
-void EncryptBlocks(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+void PortableCtEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
   Words x{};
   WithCipher(Key, [&](const auto& c) {
     for (std::size_t n = 0; n < 16 * Blocks; n += 16) {
@@ -221,7 +221,7 @@ void EncryptBlocks(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out
   SecureZero(x, sizeof x);
 }
 
-void DecryptBlocks(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+void PortableCtDecrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
   Words x{};
   WithCipher(Key, [&](const auto& c) {
     for (std::size_t n = 0; n < 16 * Blocks; n += 16) {
@@ -233,4 +233,4 @@ void DecryptBlocks(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out
   SecureZero(x, sizeof x);
 }
 
-}  // namespace Twofish::Core::ConstantTime
+}  // namespace Twofish::Core::Kernels

@@ -1,3 +1,8 @@
+// The rounds with the S-boxes looked up in the key's tables, on any CPU.
+//
+// Independent blocks: the rounds of several blocks interleaved, so that the
+// table loads of one overlap the arithmetic of the others.
+//
 // The modes in which each block waits for the one before: CBC and CFB
 // encryption, OFB. Their speed is the latency of one block, so the chain stays
 // in registers, and the output whitening of one block and the input whitening
@@ -9,6 +14,10 @@
 
 namespace Twofish::Core::Kernels {
 namespace {
+
+// Independent blocks per batch: more would not fit the sixteen general
+// registers.
+constexpr std::size_t Width = 2;
 
 using Rounds::LoadWord;
 using Rounds::StoreWord;
@@ -44,9 +53,21 @@ struct Join {
 
 }  // namespace
 
+void TablesEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  for (; Blocks >= Width; Blocks -= Width, In += 16 * Width, Out += 16 * Width)
+    Rounds::EncryptBlocks<Width>(Key, In, Out);
+  for (; Blocks > 0; --Blocks, In += 16, Out += 16) Rounds::EncryptBlocks<1>(Key, In, Out);
+}
+
+void TablesDecrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  for (; Blocks >= Width; Blocks -= Width, In += 16 * Width, Out += 16 * Width)
+    Rounds::DecryptBlocks<Width>(Key, In, Out);
+  for (; Blocks > 0; --Blocks, In += 16, Out += 16) Rounds::DecryptBlocks<1>(Key, In, Out);
+}
+
 // C(i) = E(P(i) ^ C(i-1)). The next rounds' input is P ^ C ^ K0..3, that is
 // P ^ J ^ (the state), and P ^ J does not wait for the chain.
-void CbcEncryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+void TablesCbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   if (Blocks == 0) return;
   const KeyView key = Key;
   const std::uint32_t* K = key.SubKeys;
@@ -65,7 +86,7 @@ void CbcEncryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* 
 
 // C(i) = P(i) ^ E(C(i-1)); the next rounds' input is C ^ K0..3, that is
 // P ^ J ^ (the state).
-void CfbEncryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+void TablesCfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   if (Blocks == 0) return;
   const KeyView key = Key;
   const std::uint32_t* K = key.SubKeys;
@@ -87,7 +108,7 @@ void CfbEncryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* 
 
 // O(i) = E(O(i-1)); out = in ^ O(i). The next rounds' input is O ^ K0..3,
 // that is J ^ (the state).
-void OfbCryptTables(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+void TablesOfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   if (Blocks == 0) return;
   const KeyView key = Key;
   const std::uint32_t* K = key.SubKeys;

@@ -95,7 +95,7 @@ void SubKeysWith(const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t
 
 }  // namespace
 
-void SubKeysPortable(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
+void KeysTablesSubKeys(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
   if (Pairs == 4) {
     SubKeysWith<4>(Me, Mo, SubKeys);
   } else if (Pairs == 3) {
@@ -105,7 +105,7 @@ void SubKeysPortable(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo
   }
 }
 
-void SBoxesPortable(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
+void KeysTablesSBoxes(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
   Scratch t[2];
   if (Pairs == 4) {
     BuildSBoxPair<4>(0, L, t, SBox);

@@ -10,12 +10,12 @@
 
 namespace Twofish::Core::Kernels {
 
-void SubKeysAvx512(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
+void KeysShuffleAvx512SubKeys(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys) {
   const Shuffler<Avx512> s;
   s.SubKeys(Pairs, Me, Mo, SubKeys);
 }
 
-void SBoxesAvx512(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
+void KeysShuffleAvx512SBoxes(int Pairs, const std::uint32_t* L, std::uint32_t* SBox) {
   const Shuffler<Avx512> s;
   s.SBoxes(Pairs, L, SBox);
 }
