@@ -24,7 +24,7 @@ struct BenchKey : Core::Key {
   explicit BenchKey(std::int32_t KeyBits = 128) {
     std::uint8_t material[32];
     for (std::uint8_t i = 0; i < 32; ++i) material[i] = static_cast<std::uint8_t>(i + 1);
-    Core::KeySetup(material, KeyBits / 8, KeyBits, *this);
+    Core::KeySetup(*Core::Selected().Keys, material, KeyBits / 8, KeyBits, *this);
   }
   Core::KeyView View() const { return Core::KeyView::Of(*this); }
 };
@@ -32,10 +32,10 @@ struct BenchKey : Core::Key {
 // 0 ECB-enc, 1 ECB-dec, 2 CBC-dec, 3 CFB-dec.
 void RunIndependent(int Which, const Core::KeyView& k, std::uint8_t* chain, std::uint8_t* data) {
   switch (Which) {
-    case 0: return Core::EcbEncrypt(k, data, Piece / 16);
-    case 1: return Core::EcbDecrypt(k, data, Piece / 16);
-    case 2: return Core::CbcDecrypt(k, chain, data, Piece / 16);
-    default: return Core::CfbDecrypt(k, chain, data, Piece / 16);
+    case 0: return Core::EcbEncrypt(Core::Selected(), k, data, Piece / 16);
+    case 1: return Core::EcbDecrypt(Core::Selected(), k, data, Piece / 16);
+    case 2: return Core::CbcDecrypt(Core::Selected(), k, chain, data, Piece / 16);
+    default: return Core::CfbDecrypt(Core::Selected(), k, chain, data, Piece / 16);
   }
 }
 

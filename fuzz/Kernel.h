@@ -49,6 +49,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string Names;
   for (const auto& P : Twofish::Core::IndependentKernels()) Names += " " + std::string(P.Name);
   std::fprintf(stderr, "kernels:%s; production: %s\n", Names.c_str(),
-               std::string(Twofish::Core::Current().Independent->Name).c_str());
+               std::string(Twofish::Core::Selected().Independent->Name).c_str());
   return 0;
 }

@@ -87,9 +87,6 @@ const IndependentKernel* Fastest() {
 // none.
 std::atomic<const IndependentKernel*> Forced{nullptr};
 
-// What a Snapshot holds for this thread, if one does.
-thread_local const Selection* Held = nullptr;
-
 Selection Resolve(TKernelPolicy Policy) {
   Selection s = Choose(Policy, IndependentKernels(), ChainedKernels(), KeySetupKernels());
   if (s.Independent == nullptr) s.Independent = &FastestIndependent();
@@ -143,19 +140,10 @@ const IndependentKernel& FastestIndependent() {
   return *Chosen;
 }
 
-Selection Current() {
-  if (Held != nullptr) return *Held;
+Selection Selected() {
   Selection s = Under(PolicyInForce.load(std::memory_order_acquire));
   if (const IndependentKernel* k = Forced.load(std::memory_order_acquire)) s.Independent = k;
   return s;
-}
-
-Snapshot::Snapshot() : FHeld(Current()), FOuter(Held) {
-  if (FOuter == nullptr) Held = &FHeld;
-}
-
-Snapshot::~Snapshot() {
-  if (FOuter == nullptr) Held = nullptr;
 }
 
 bool UseKernel(std::string_view Name) {
@@ -213,7 +201,7 @@ void SetKernelPolicy(TKernelPolicy Policy) noexcept { Core::PolicyInForce.store(
 
 TKernelPolicy KernelPolicy() noexcept { return Core::PolicyInForce.load(std::memory_order_acquire); }
 
-TKernelInfo KernelInUse(TKernelWork Work) { return Of(Core::Current(), Work); }
+TKernelInfo KernelInUse(TKernelWork Work) { return Of(Core::Selected(), Work); }
 
 TKernelInfo KernelUnder(TKernelPolicy Policy, TKernelWork Work) { return Of(Core::Under(Policy), Work); }
 

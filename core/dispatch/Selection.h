@@ -28,25 +28,11 @@ const Selection& Under(TKernelPolicy Policy);
 // timed once, at the first call.
 const IndependentKernel& FastestIndependent();
 
-// The kernels in force: those of the policy, unless a Snapshot on this thread
-// holds others.
-Selection Current();
-
-// Holds the kernels in force when it was made for the work of this thread
-// until it ends, whatever the policy does meanwhile: an operation that runs
-// the core several times runs it on one set of kernels. An inner snapshot
-// keeps the outer one's.
-class Snapshot {
- public:
-  Snapshot();
-  ~Snapshot();
-  Snapshot(const Snapshot&) = delete;
-  Snapshot& operator=(const Snapshot&) = delete;
-
- private:
-  Selection FHeld;
-  const Selection* FOuter;
-};
+// The kernels in force now: those of the policy, with a test's choice of
+// independent-block kernel over them. An operation takes them once, when it
+// starts, and passes them down to every run of the core it makes, so that
+// it runs on one set of kernels whatever the policy does meanwhile.
+Selection Selected();
 
 // Puts the named independent-block kernel in force for the whole process,
 // over the policy's choice. False, and nothing changed, when this CPU does

@@ -30,7 +30,7 @@ constexpr std::size_t MaxBlocks = 300;
 
 struct Key : Core::Key {
   Key(const Core::KeySetupKernel& Build, const std::uint8_t* Material, std::int32_t KeyBits) {
-    Core::KeySetupWith(Build, {Material, 32}, 32, KeyBits, *this);
+    Core::KeySetup(Build, {Material, 32}, 32, KeyBits, *this);
   }
   KeyView View() const { return KeyView::Of(*this); }
   bool operator==(const Key& o) const {
@@ -74,7 +74,7 @@ bool ZeroKeys(const Core::KeySetupKernel& Build, EncryptFn Encrypt) {
 }
 
 bool Independent(const Core::IndependentKernel& p) {
-  const bool zero = ZeroKeys(*Core::Current().Keys, [&](const KeyView& k, std::uint8_t* b) { p.Encrypt(k, b, b, 1); });
+  const bool zero = ZeroKeys(*Core::Selected().Keys, [&](const KeyView& k, std::uint8_t* b) { p.Encrypt(k, b, b, 1); });
   if (!zero) return false;
   std::uint8_t material[32], in[16 * MaxBlocks], want[16 * MaxBlocks], got[16 * MaxBlocks];
   for (int i = 0; i < 3; ++i) {
@@ -114,7 +114,7 @@ void Model(int Mode, const KeyView& k, std::uint8_t* Chain, const std::uint8_t* 
 }
 
 bool Chained(const Core::ChainedKernel& p) {
-  const bool zero = ZeroKeys(*Core::Current().Keys, [&](const KeyView& k, std::uint8_t* b) {
+  const bool zero = ZeroKeys(*Core::Selected().Keys, [&](const KeyView& k, std::uint8_t* b) {
     TQuadWord q = Words(b);
     p.Encrypt(k, q, q);
     for (int i = 0; i < 4; ++i) Core::Rounds::StoreWord(b + 4 * i, q.w[i]);

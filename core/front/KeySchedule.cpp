@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "core/dispatch/Registry.h"
-#include "core/dispatch/Selection.h"
 #include "core/math/H.h"
 #include <twofish/SecureZero.h>
 
@@ -46,13 +45,8 @@ std::uint32_t H(std::uint32_t X, std::span<const std::uint32_t> L) {
   return HWith<2>(X, L.data());
 }
 
-void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::int32_t KeyBits,
-              Key& Out) {
-  KeySetupWith(*Current().Keys, Material, KeyLen, KeyBits, Out);
-}
-
-void KeySetupWith(const KeySetupKernel& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
-                  std::int32_t KeyBits, Key& Out) {
+void KeySetup(const KeySetupKernel& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
+              std::int32_t KeyBits, Key& Out) {
   RequireTables();
   const int k = PairsFor(KeyBits);
 

@@ -12,13 +12,10 @@ namespace Twofish::Core {
 // counts as 128) bits from the first KeyLen bytes of Material (no more than
 // Material holds, at most 32 read, none when KeyLen <= 0), zero-extended to the
 // key size. Writes SBoxKeys[0..KeyBits/64-1] only. Wipes its copies of the key.
-void KeySetup(std::span<const std::uint8_t> Material, std::int32_t KeyLen, std::int32_t KeyBits,
-              Key& Out);
-
-// The same with the builder given rather than the one in force.
+// Build makes the subkeys and the S-boxes.
 struct KeySetupKernel;
-void KeySetupWith(const KeySetupKernel& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
-                  std::int32_t KeyBits, Key& Out);
+void KeySetup(const KeySetupKernel& Build, std::span<const std::uint8_t> Material, std::int32_t KeyLen,
+              std::int32_t KeyBits, Key& Out);
 
 // The RS code of one key word pair (even word, odd word).
 std::uint32_t RSEncode(std::uint32_t Even, std::uint32_t Odd);

@@ -1,4 +1,4 @@
-// Every mode run through the kernels in force. The modes whose blocks are
+// Every mode run through the kernels chosen. The modes whose blocks are
 // independent take the bulk kernel; CBC and CFB decryption need the
 // ciphertext after it is overwritten, so they work through a stack copy of a
 // batch. CFB's copy becomes the keystream, which with the ciphertext gives
@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/dispatch/Selection.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Core {
@@ -24,18 +23,18 @@ void XorInto(std::uint8_t* Dst, const std::uint8_t* Src, std::size_t Bytes) {
 
 }  // namespace
 
-void EcbEncrypt(const KeyView& Key, std::uint8_t* Data, std::size_t Blocks) {
-  Current().Independent->Encrypt(Key, Data, Data, Blocks);
+void EcbEncrypt(const Selection& With, const KeyView& Key, std::uint8_t* Data, std::size_t Blocks) {
+  With.Independent->Encrypt(Key, Data, Data, Blocks);
 }
 
-void EcbDecrypt(const KeyView& Key, std::uint8_t* Data, std::size_t Blocks) {
-  Current().Independent->Decrypt(Key, Data, Data, Blocks);
+void EcbDecrypt(const Selection& With, const KeyView& Key, std::uint8_t* Data, std::size_t Blocks) {
+  With.Independent->Decrypt(Key, Data, Data, Blocks);
 }
 
 // P(i) = D(C(i)) ^ C(i-1): decrypt from a copy of the ciphertext straight
 // into place, then XOR in the copy shifted by one block.
-void CbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  const IndependentKernel& kernel = *Current().Independent;
+void CbcDecrypt(const Selection& With, const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  const IndependentKernel& kernel = *With.Independent;
   if (kernel.CbcDecrypt != nullptr) return kernel.CbcDecrypt(Key, Chain, Data, Blocks);
   const BlocksFn Decrypt = kernel.Decrypt;
   alignas(64) std::uint8_t saved[Batch * 16];
@@ -53,8 +52,8 @@ void CbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
 
 // P(i) = C(i) ^ E(C(i-1)): the cipher inputs are the chain value and the
 // ciphertext up to the last block, which becomes the next chain value.
-void CfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  const IndependentKernel& kernel = *Current().Independent;
+void CfbDecrypt(const Selection& With, const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  const IndependentKernel& kernel = *With.Independent;
   if (kernel.CfbDecrypt != nullptr) return kernel.CfbDecrypt(Key, Chain, Data, Blocks);
   const BlocksFn Encrypt = kernel.Encrypt;
   alignas(64) std::uint8_t stream[Batch * 16];
@@ -72,20 +71,20 @@ void CfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
   SecureZero(stream, used);
 }
 
-void CbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  Current().Chained->Cbc(Key, Chain, Data, Blocks);
+void CbcEncrypt(const Selection& With, const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  With.Chained->Cbc(Key, Chain, Data, Blocks);
 }
 
-void CfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  Current().Chained->Cfb(Key, Chain, Data, Blocks);
+void CfbEncrypt(const Selection& With, const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  With.Chained->Cfb(Key, Chain, Data, Blocks);
 }
 
-void OfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  Current().Chained->Ofb(Key, Chain, Data, Blocks);
+void OfbCrypt(const Selection& With, const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  With.Chained->Ofb(Key, Chain, Data, Blocks);
 }
 
-void EncryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { Current().Chained->Encrypt(Key, In, Out); }
+void EncryptOne(const Selection& With, const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { With.Chained->Encrypt(Key, In, Out); }
 
-void DecryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { Current().Chained->Decrypt(Key, In, Out); }
+void DecryptOne(const Selection& With, const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { With.Chained->Decrypt(Key, In, Out); }
 
 }  // namespace Twofish::Core

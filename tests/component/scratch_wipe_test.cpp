@@ -180,7 +180,7 @@ TEST(ScratchWipe, OneBlockBatchLeavesNoCopyOfTheBlock) {
   using Wrapped = Core::OneBlockBatch<Core::Kernels::PortableCtEncrypt, Core::Kernels::PortableCtDecrypt>;
   auto Key = std::make_unique<Core::Key>();
   const Bytes Material = Pattern(32, 9);
-  Core::KeySetup(Material, 32, 256, *Key);
+  Core::KeySetup(*Core::Selected().Keys, Material, 32, 256, *Key);
   const Core::KeyView View = Core::KeyView::Of(*Key);
   for (const bool Encrypt : {true, false}) {
     SCOPED_TRACE(Encrypt ? "encrypt" : "decrypt");

@@ -46,7 +46,7 @@ struct Secrets : Core::Key {
     for (auto& b : Material) b = static_cast<std::uint8_t>(rng());
     for (auto& b : Chain) b = static_cast<std::uint8_t>(rng());
     for (auto& b : Text) b = static_cast<std::uint8_t>(rng());
-    Core::KeySetup(Material, 32, KeyBits, *this);
+    Core::KeySetup(*Core::Selected().Keys, Material, 32, KeyBits, *this);
     for (const auto& [p, n] : Regions()) Secret(p, n);
   }
   ~Secrets() {
@@ -105,7 +105,7 @@ void Exercise(const TKernelInfo& Kernel, Secrets& s) {
     case TKernelWork::KeySetup:
       for (const Core::KeySetupKernel& b : Core::KeySetupKernels())
         if (b.Name == Kernel.Name)
-          Core::KeySetupWith(b, s.Material, 32, s.Bits, s);
+          Core::KeySetup(b, s.Material, 32, s.Bits, s);
       break;
   }
 }

@@ -36,13 +36,13 @@ const char* NameOf(ModeRun r) {
 void Apply(ModeRun r, const CoreKey& k, Block& Chain, std::uint8_t* Data, std::size_t Blocks) {
   const Core::KeyView v = k.View();
   switch (r) {
-    case ModeRun::EcbEnc: return Core::EcbEncrypt(v, Data, Blocks);
-    case ModeRun::EcbDec: return Core::EcbDecrypt(v, Data, Blocks);
-    case ModeRun::CbcEnc: return Core::CbcEncrypt(v, Chain.data(), Data, Blocks);
-    case ModeRun::CbcDec: return Core::CbcDecrypt(v, Chain.data(), Data, Blocks);
-    case ModeRun::CfbEnc: return Core::CfbEncrypt(v, Chain.data(), Data, Blocks);
-    case ModeRun::CfbDec: return Core::CfbDecrypt(v, Chain.data(), Data, Blocks);
-    case ModeRun::Ofb: return Core::OfbCrypt(v, Chain.data(), Data, Blocks);
+    case ModeRun::EcbEnc: return Core::EcbEncrypt(Core::Selected(), v, Data, Blocks);
+    case ModeRun::EcbDec: return Core::EcbDecrypt(Core::Selected(), v, Data, Blocks);
+    case ModeRun::CbcEnc: return Core::CbcEncrypt(Core::Selected(), v, Chain.data(), Data, Blocks);
+    case ModeRun::CbcDec: return Core::CbcDecrypt(Core::Selected(), v, Chain.data(), Data, Blocks);
+    case ModeRun::CfbEnc: return Core::CfbEncrypt(Core::Selected(), v, Chain.data(), Data, Blocks);
+    case ModeRun::CfbDec: return Core::CfbDecrypt(Core::Selected(), v, Chain.data(), Data, Blocks);
+    case ModeRun::Ofb: return Core::OfbCrypt(Core::Selected(), v, Chain.data(), Data, Blocks);
   }
 }
 
@@ -152,7 +152,7 @@ TEST_P(IndependentKernels, ChainCarriesAcrossCallsOfAnySize) {
 // copying modes rely on, and touch nothing past the last block.
 TEST_P(IndependentKernels, KernelsWriteExactlyTheirBlocksOutOfPlace) {
   const CoreKey k = RandomKey(128);
-  const Core::IndependentKernel& kernel = *Core::Current().Independent;
+  const Core::IndependentKernel& kernel = *Core::Selected().Independent;
   for (const std::size_t n : Counts()) {
     const Bytes in = RandomBytes(Rng, 16 * n);
     Block none{};
@@ -227,10 +227,10 @@ TEST_P(IndependentKernels, AKeyViewWithoutSBoxKeysStillGivesTheCipher) {
     const Bytes in = RandomBytes(Rng, 16 * n);
     Block none{};
     Bytes got = in;
-    Core::Current().Independent->Encrypt(bare, got.data(), got.data(), n);
+    Core::Selected().Independent->Encrypt(bare, got.data(), got.data(), n);
     EXPECT_EQ(got, Expected(ModeRun::EcbEnc, k, none, in)) << bits;
     got = in;
-    Core::Current().Independent->Decrypt(bare, got.data(), got.data(), n);
+    Core::Selected().Independent->Decrypt(bare, got.data(), got.data(), n);
     EXPECT_EQ(got, Expected(ModeRun::EcbDec, k, none, in)) << bits;
   }
 }
@@ -256,22 +256,22 @@ TEST(KernelOffer, OfferWhatTheCpuHasAndDefaultToAFastOne) {
   EXPECT_EQ(std::count(names.begin(), names.end(), "permute_avx512gfni"), vbmiGfni ? 1 : 0);
 #endif
   // The default is timed among the fast kernels; the reference never wins.
-  EXPECT_NE(std::find(names.begin() + 1, names.end(), Core::Current().Independent->Name), names.end());
+  EXPECT_NE(std::find(names.begin() + 1, names.end(), Core::Selected().Independent->Name), names.end());
 }
 
 TEST(KernelOffer, AnUnknownNameChangesNothingAndAScopeRestores) {
-  const std::string_view before = Core::Current().Independent->Name;
+  const std::string_view before = Core::Selected().Independent->Name;
   EXPECT_FALSE(Core::UseKernel("no-such-kernel"));
-  EXPECT_EQ(Core::Current().Independent->Name, before);
+  EXPECT_EQ(Core::Selected().Independent->Name, before);
   {
     Core::ScopedKernel scope("reference");
     EXPECT_TRUE(scope.Engaged());
-    EXPECT_EQ(Core::Current().Independent->Name, "reference");
+    EXPECT_EQ(Core::Selected().Independent->Name, "reference");
     Core::ScopedKernel none("no-such-kernel");
     EXPECT_FALSE(none.Engaged());
-    EXPECT_EQ(Core::Current().Independent->Name, "reference");
+    EXPECT_EQ(Core::Selected().Independent->Name, "reference");
   }
-  EXPECT_EQ(Core::Current().Independent->Name, before);
+  EXPECT_EQ(Core::Selected().Independent->Name, before);
 }
 
 }  // namespace

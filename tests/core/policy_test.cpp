@@ -122,19 +122,19 @@ TEST(KernelCheck, PassesEveryOfferedKernelAndRefusesOthers) {
   EXPECT_FALSE(CheckKernel({"tables", TKernelWork::KeySetup, false}));
 }
 
-// An operation that runs the core several times keeps the kernels it began
-// with; the next one takes the new policy.
-TEST_F(Policies, ASnapshotHoldsItsKernelsWhileThePolicyChanges) {
+// An operation takes its kernels once and hands them down: what it took
+// stays as it was when the policy changes, and the next one takes the new
+// policy's.
+TEST_F(Policies, ASelectionKeepsItsKernelsWhileThePolicyChanges) {
   SetKernelPolicy(Fast);
-  {
-    const Core::Snapshot held;
-    SetKernelPolicy(CT);
-    EXPECT_EQ(KernelInUse(TKernelWork::Chained).Name, "tables");
-    const Core::Snapshot inner;
-    EXPECT_EQ(KernelInUse(TKernelWork::Chained).Name, "tables");
-  }
-  EXPECT_EQ(KernelInUse(TKernelWork::Chained).Name, KernelUnder(CT, TKernelWork::Chained).Name);
-  EXPECT_NE(KernelInUse(TKernelWork::Chained).Name, "tables");
+  const Core::Selection held = Core::Selected();
+  SetKernelPolicy(CT);
+  EXPECT_EQ(held.Chained->Name, "tables");
+  EXPECT_FALSE(held.Chained->ConstantTime);
+  const Core::Selection now = Core::Selected();
+  EXPECT_EQ(now.Chained->Name, KernelUnder(CT, TKernelWork::Chained).Name);
+  EXPECT_TRUE(now.Chained->ConstantTime);
+  EXPECT_TRUE(now.Independent->ConstantTime);
 }
 
 // Every policy gives the same bytes in every mode, key size and carrier
