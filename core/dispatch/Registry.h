@@ -97,8 +97,9 @@ inline constexpr ChainedKernel Chained[] = {
 #if defined(__x86_64__) || defined(__i386__)
     Batched<Kernels::SlicedAvx2Encrypt, Kernels::SlicedAvx2Decrypt>("sliced_avx2", Isa::Avx2),
     Batched<Kernels::SlicedAvx512Encrypt, Kernels::SlicedAvx512Decrypt>("sliced_avx512", Isa::Avx512),
-    Batched<Kernels::PermuteAvx512GfniEncrypt, Kernels::PermuteAvx512GfniDecrypt>("permute_avx512gfni",
-                                                                                  Isa::Avx512Vbmi | Isa::Gfni),
+    {{"permute_avx512gfni", Isa::Avx512Vbmi | Isa::Gfni, true}, Kernels::PermuteAvx512GfniEncryptBlock,
+     Kernels::PermuteAvx512GfniDecryptBlock, Kernels::PermuteAvx512GfniCbcEncrypt, Kernels::PermuteAvx512GfniCfbEncrypt,
+     Kernels::PermuteAvx512GfniOfbCrypt},
 #endif
 };
 

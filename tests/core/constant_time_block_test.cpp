@@ -123,27 +123,32 @@ Bytes Model(Chained m, const CoreKey& k, Block& Chain, const Bytes& In) {
   return out;
 }
 
-// The chained kernel of the one-block path, offered on every CPU.
-const Core::ChainedKernel& Path() {
-  for (const Core::ChainedKernel& p : Core::ChainedKernels())
-    if (p.Name == "portable_ct") return p;
-  throw std::logic_error("no portable_ct chained kernel");
-}
-
-TEST_P(ConstantTimeRuns, ChainedModesGiveTheTableBytesAndChain) {
+// Every chained kernel the CPU offers, the one-block kernels among them,
+// against single table blocks: runs of every mode and a few lengths, and
+// single blocks in place.
+TEST_P(ConstantTimeRuns, EveryChainedKernelGivesTheTableBytesAndChain) {
   const CoreKey k = Key();
-  for (const Chained m : {Chained::Cbc, Chained::Cfb, Chained::Ofb}) {
-    for (const std::size_t blocks : {0u, 1u, 3u, 40u}) {
-      const Bytes in = RandomBytes(Rng, 16 * blocks);
-      const Block iv = RandomBlock(Rng);
-      Block wantChain = iv, chain = iv;
-      const Bytes want = Model(m, k, wantChain, in);
-      Bytes got = in;
-      const Core::ChainFn run = m == Chained::Cbc ? Path().Cbc : m == Chained::Cfb ? Path().Cfb : Path().Ofb;
-      run(k.View(), chain.data(), got.data(), blocks);
-      EXPECT_EQ(got, want) << static_cast<int>(m) << ", " << blocks << " blocks";
-      EXPECT_EQ(chain, wantChain) << static_cast<int>(m) << ", " << blocks << " blocks";
+  for (const Core::ChainedKernel& p : Core::ChainedKernels()) {
+    SCOPED_TRACE(std::string(p.Name));
+    for (const Chained m : {Chained::Cbc, Chained::Cfb, Chained::Ofb}) {
+      for (const std::size_t blocks : {0u, 1u, 3u, 40u}) {
+        const Bytes in = RandomBytes(Rng, 16 * blocks);
+        const Block iv = RandomBlock(Rng);
+        Block wantChain = iv, chain = iv;
+        const Bytes want = Model(m, k, wantChain, in);
+        Bytes got = in;
+        const Core::ChainFn run = m == Chained::Cbc ? p.Cbc : m == Chained::Cfb ? p.Cfb : p.Ofb;
+        run(k.View(), chain.data(), got.data(), blocks);
+        EXPECT_EQ(got, want) << static_cast<int>(m) << ", " << blocks << " blocks";
+        EXPECT_EQ(chain, wantChain) << static_cast<int>(m) << ", " << blocks << " blocks";
+      }
     }
+    const Block plain = RandomBlock(Rng);
+    TQuadWord q = ToWords(plain);
+    p.Encrypt(k.View(), q, q);
+    EXPECT_EQ(ToBytes(q), Encrypt(k, plain));
+    p.Decrypt(k.View(), q, q);
+    EXPECT_EQ(ToBytes(q), plain);
   }
 }
 

@@ -1,6 +1,7 @@
-// Independent blocks with AVX-512 VBMI byte permutes and GFNI, 96 blocks a
+// Blocks with AVX-512 VBMI byte permutes and GFNI. Independent blocks 96 a
 // batch: ECB both ways, and CBC and CFB decryption with the chain added on
-// the way out of the registers.
+// the way out of the registers. Chained blocks (CBC and CFB encryption, OFB,
+// single blocks) one at a time, for latency.
 //
 // The four key-dependent S-boxes are kept as bytes, 256 each, which is what
 // they are before the MDS matrix: 1 KB, taken once per call from the key
@@ -335,6 +336,160 @@ void RunChained(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
   _mm_storeu_si128(reinterpret_cast<__m128i*>(Chain), last);
 }
 
+
+// One block at a time, for the modes in which each block waits for the one
+// before. Their speed is the latency of a block, so the block's four words
+// stay in the lanes of one 128-bit register from the first round to the
+// last, and the byte S-boxes stay in sixteen vector registers for the whole
+// run: unfolded once a call, not once a block.
+
+using W = __m128i;
+
+struct alignas(16) Index16 {
+  std::uint8_t b[16];
+};
+
+W Load(const Index16& i) { return _mm_load_si128(reinterpret_cast<const __m128i*>(i.b)); }
+
+// A byte shuffle's index lane that gives zero.
+constexpr std::uint8_t Zero = 0x80;
+
+// The bytes g takes in a round whose words a and b are words A and B of the
+// block: byte j of a in lane j, byte j of b rotated left by 8 (byte j - 1
+// of b) in lane 4 + j; the same again in lanes 8 to 15, so that one affine
+// product can multiply them by two factors at once.
+constexpr Index16 GInput(int A, int B) {
+  Index16 r{};
+  for (int h = 0; h < 16; h += 8)
+    for (int j = 0; j < 4; ++j) {
+      r.b[h + j] = static_cast<std::uint8_t>(4 * A + j);
+      r.b[h + 4 + j] = static_cast<std::uint8_t>(4 * B + ((j + 3) & 3));
+    }
+  return r;
+}
+inline constexpr Index16 GInput01 = GInput(0, 1), GInput23 = GInput(2, 3);
+
+// The four terms of each output byte of g, in two vectors: the looked-up
+// bytes s, and their products p by 5B (lanes 0 to 7) and EF (8 to 15).
+// Term 0 of output byte J is the byte its column multiplies by 1, from s;
+// terms 1 to 3 the others, from p. Index N of word Word (0 for g of a, 1
+// for g of b) puts term N of each byte in the 32-bit lanes Lanes of the
+// result, zeros elsewhere.
+constexpr Index16 MdsTerm(int Word, int Lanes, int N) {
+  Index16 r{};
+  for (int L = 0; L < 4; ++L)
+    for (int J = 0; J < 4; ++J) {
+      std::uint8_t at = Zero;
+      if ((Lanes >> L) & 1)
+        for (int P = 0, n = 1; P < 4; ++P) {
+          const MdsFactor f = MdsColumn[P][J];
+          if (f == Mds01 && N == 0) at = static_cast<std::uint8_t>(4 * Word + P);
+          if (f != Mds01 && n++ == N) at = static_cast<std::uint8_t>((f == Mds5B ? 0 : 8) + 4 * Word + P);
+        }
+      r.b[4 * L + J] = at;
+    }
+  return r;
+}
+
+template <int Word, int Lanes>
+struct MdsTerms {
+  static constexpr Index16 T[4] = {MdsTerm(Word, Lanes, 0), MdsTerm(Word, Lanes, 1), MdsTerm(Word, Lanes, 2),
+                                   MdsTerm(Word, Lanes, 3)};
+};
+
+// Output word Word of g from s and p, in the lanes Lanes.
+template <int Word, int Lanes>
+[[gnu::always_inline]] inline W MdsWord(W s, W p) {
+  using M = MdsTerms<Word, Lanes>;
+  const W one = _mm_shuffle_epi8(s, Load(M::T[0]));
+  const W rest = _mm_ternarylogic_epi32(_mm_shuffle_epi8(p, Load(M::T[1])), _mm_shuffle_epi8(p, Load(M::T[2])),
+                                        _mm_shuffle_epi8(p, Load(M::T[3])), 0x96);
+  return _mm_xor_si128(one, rest);
+}
+
+// The S-box bytes of a run, in registers: box j, quarter q (entries 64q to
+// 64q + 63).
+struct Held {
+  V T[4][4];
+
+  explicit Held(const Boxes& b) {
+    for (int j = 0; j < 4; ++j)
+      for (int q = 0; q < 4; ++q) T[j][q] = b.Part(j, q);
+  }
+
+  // Byte i of x through S-box i mod 4. A permute over two vectors looks
+  // bits 0 to 6 up in one half of a box; each box's permutes write only its
+  // own lanes, so ORs merge the boxes of a half, and bit 7 of each byte then
+  // picks its half.
+  [[gnu::always_inline]] W Look(W x) const {
+    const V i = _mm512_zextsi128_si512(x);
+    W half[2];
+    for (int h = 0; h < 2; ++h) {
+      W part[4];
+      for (int j = 0; j < 4; ++j)
+        part[j] = _mm512_castsi512_si128(
+            _mm512_maskz_permutex2var_epi8(__mmask64{0x1111} << j, T[j][2 * h], i, T[j][2 * h + 1]));
+      half[h] = _mm_or_si128(_mm_ternarylogic_epi32(part[0], part[1], part[2], 0xFE), part[3]);
+    }
+    return _mm_blendv_epi8(half[0], half[1], x);
+  }
+};
+
+// Round keys K(2r + 8) and K(2r + 9) in lanes 0 and 2, and 1 and 3.
+[[gnu::always_inline]] inline W RoundKeys(const std::uint32_t* K) {
+  long long pair;
+  __builtin_memcpy(&pair, K, sizeof pair);
+  return _mm_set1_epi64x(pair);
+}
+
+// One round in which words A and A + 1 go into g and the other two, c and
+// d, take its output: c = (c ^ F0) >>> 1 and d = (d <<< 1) ^ F1 encrypting,
+// c = (c <<< 1) ^ F0 and d = (d ^ F1) >>> 1 decrypting. g of a and of b
+// come out in both lanes c and d, which leaves only the additions of F.
+template <int A, bool Encrypting>
+[[gnu::always_inline]] inline W Round(const Held& t, W x, const std::uint32_t* K) {
+  constexpr __mmask8 c = A == 0 ? 0x4 : 0x1, d = A == 0 ? 0x8 : 0x2;
+  constexpr long long m5B = static_cast<long long>(MatrixOf(Mds5B)), mEF = static_cast<long long>(MatrixOf(MdsEF));
+  const W s = t.Look(_mm_shuffle_epi8(x, Load(A == 0 ? GInput01 : GInput23)));
+  const W p = _mm_gf2p8affine_epi64_epi8(s, _mm_set_epi64x(mEF, m5B), 0);
+  const W t0 = MdsWord<0, c | d>(s, p), t1 = MdsWord<1, c | d>(s, p);
+  const W f = _mm_add_epi32(_mm_add_epi32(t0, RoundKeys(K)), _mm_mask_add_epi32(t1, d, t1, t1));
+  x = _mm_mask_rol_epi32(x, Encrypting ? d : c, x, 1);
+  x = _mm_mask_xor_epi32(x, c | d, x, f);
+  return _mm_mask_ror_epi32(x, Encrypting ? c : d, x, 1);
+}
+
+W Subkeys(const std::uint32_t* K) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(K)); }
+
+// The words leave the rounds in the order x2 x3 x0 x1.
+W Swap(W x) { return _mm_shuffle_epi32(x, 0x4E); }
+
+// The 16 rounds on a block already whitened with K0..K3; the result still
+// to be swapped and whitened with K4..K7.
+[[gnu::always_inline]] inline W EncryptRounds(const Held& t, const std::uint32_t* K, W x) {
+  for (int r = 0; r < 16; r += 2) {
+    x = Round<0, true>(t, x, K + 8 + 2 * r);
+    x = Round<2, true>(t, x, K + 10 + 2 * r);
+  }
+  return x;
+}
+
+[[gnu::always_inline]] inline W EncryptOne(const Held& t, const std::uint32_t* K, W In) {
+  return _mm_xor_si128(Swap(EncryptRounds(t, K, _mm_xor_si128(In, Subkeys(K)))), Subkeys(K + 4));
+}
+
+[[gnu::always_inline]] inline W DecryptOne(const Held& t, const std::uint32_t* K, W In) {
+  W x = Swap(_mm_xor_si128(In, Subkeys(K + 4)));
+  for (int r = 14; r >= 0; r -= 2) {
+    x = Round<2, false>(t, x, K + 10 + 2 * r);
+    x = Round<0, false>(t, x, K + 8 + 2 * r);
+  }
+  return _mm_xor_si128(x, Subkeys(K));
+}
+
+W LoadBlock(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+void StoreBlock(void* p, W x) { _mm_storeu_si128(static_cast<__m128i*>(p), x); }
+
 }  // namespace
 
 void PermuteAvx512GfniEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
@@ -353,6 +508,62 @@ void PermuteAvx512GfniCbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std
 
 void PermuteAvx512GfniCfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   RunChained<true, Mode::CfbDecrypt>(Key, Chain, Data, Blocks);
+}
+
+// Each chained run unfolds the S-box bytes once, holds them in registers for
+// all its blocks, and wipes the unfolded copy when it ends.
+void PermuteAvx512GfniEncryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  StoreBlock(Out.w, EncryptOne(t, Key.SubKeys, LoadBlock(In.w)));
+}
+
+void PermuteAvx512GfniDecryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  StoreBlock(Out.w, DecryptOne(t, Key.SubKeys, LoadBlock(In.w)));
+}
+
+// C(i) = E(P(i) ^ C(i-1)).
+void PermuteAvx512GfniCbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  if (Blocks == 0) return;
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  const std::uint32_t* K = Key.SubKeys;
+  W c = LoadBlock(Chain);
+  for (; Blocks > 0; --Blocks, Data += 16) {
+    c = EncryptOne(t, K, _mm_xor_si128(LoadBlock(Data), c));
+    StoreBlock(Data, c);
+  }
+  StoreBlock(Chain, c);
+}
+
+// C(i) = P(i) ^ E(C(i-1)).
+void PermuteAvx512GfniCfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  if (Blocks == 0) return;
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  const std::uint32_t* K = Key.SubKeys;
+  W c = LoadBlock(Chain);
+  for (; Blocks > 0; --Blocks, Data += 16) {
+    c = _mm_xor_si128(LoadBlock(Data), EncryptOne(t, K, c));
+    StoreBlock(Data, c);
+  }
+  StoreBlock(Chain, c);
+}
+
+// O(i) = E(O(i-1)); out = in ^ O(i).
+void PermuteAvx512GfniOfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  if (Blocks == 0) return;
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  const std::uint32_t* K = Key.SubKeys;
+  W o = LoadBlock(Chain);
+  for (; Blocks > 0; --Blocks, Data += 16) {
+    o = EncryptOne(t, K, o);
+    StoreBlock(Data, _mm_xor_si128(LoadBlock(Data), o));
+  }
+  StoreBlock(Chain, o);
 }
 
 }  // namespace Twofish::Core::Kernels
