@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/math/Block.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Core {
@@ -16,10 +17,6 @@ namespace {
 
 // Blocks per batch of the copying modes: a multiple of every kernel's width.
 constexpr std::size_t Batch = 64;
-
-void XorInto(std::uint8_t* Dst, const std::uint8_t* Src, std::size_t Bytes) {
-  for (std::size_t i = 0; i < Bytes; ++i) Dst[i] ^= Src[i];
-}
 
 }  // namespace
 
@@ -37,15 +34,15 @@ void CbcDecrypt(const Selection& With, const KeyView& Key, std::uint8_t Chain[16
   const IndependentKernel& kernel = *With.Independent;
   if (kernel.CbcDecrypt != nullptr) return kernel.CbcDecrypt(Key, Chain, Data, Blocks);
   const BlocksFn Decrypt = kernel.Decrypt;
-  alignas(64) std::uint8_t saved[Batch * 16];
+  alignas(64) std::uint8_t saved[Batch * BlockBytes];
   while (Blocks > 0) {
     const std::size_t n = std::min(Blocks, Batch);
-    std::memcpy(saved, Data, n * 16);
+    std::memcpy(saved, Data, n * BlockBytes);
     Decrypt(Key, saved, Data, n);
-    XorInto(Data, Chain, 16);
-    XorInto(Data + 16, saved, (n - 1) * 16);
-    std::memcpy(Chain, saved + (n - 1) * 16, 16);
-    Data += n * 16;
+    XorInto(Data, Chain, BlockBytes);
+    XorInto(Data + BlockBytes, saved, (n - 1) * BlockBytes);
+    std::memcpy(Chain, saved + (n - 1) * BlockBytes, BlockBytes);
+    Data += n * BlockBytes;
     Blocks -= n;
   }
 }
@@ -56,16 +53,16 @@ void CfbDecrypt(const Selection& With, const KeyView& Key, std::uint8_t Chain[16
   const IndependentKernel& kernel = *With.Independent;
   if (kernel.CfbDecrypt != nullptr) return kernel.CfbDecrypt(Key, Chain, Data, Blocks);
   const BlocksFn Encrypt = kernel.Encrypt;
-  alignas(64) std::uint8_t stream[Batch * 16];
-  const std::size_t used = std::min(Blocks, Batch) * 16;
+  alignas(64) std::uint8_t stream[Batch * BlockBytes];
+  const std::size_t used = std::min(Blocks, Batch) * BlockBytes;
   while (Blocks > 0) {
     const std::size_t n = std::min(Blocks, Batch);
-    std::memcpy(stream, Chain, 16);
-    std::memcpy(stream + 16, Data, (n - 1) * 16);
-    std::memcpy(Chain, Data + (n - 1) * 16, 16);
+    std::memcpy(stream, Chain, BlockBytes);
+    std::memcpy(stream + BlockBytes, Data, (n - 1) * BlockBytes);
+    std::memcpy(Chain, Data + (n - 1) * BlockBytes, BlockBytes);
     Encrypt(Key, stream, stream, n);
-    XorInto(Data, stream, n * 16);
-    Data += n * 16;
+    XorInto(Data, stream, n * BlockBytes);
+    Data += n * BlockBytes;
     Blocks -= n;
   }
   SecureZero(stream, used);

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 
+#include "core/math/Block.h"
 #include "core/math/BlockCipher.h"
 
 namespace Twofish::Core {
@@ -24,33 +25,29 @@ struct OneBlockBatch {
   static void EncryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { Through(Encrypt, Key, In, Out); }
   static void DecryptOne(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) { Through(Decrypt, Key, In, Out); }
 
-  static void Xor(std::uint8_t* Dst, const std::uint8_t* Src) {
-    for (int i = 0; i < 16; ++i) Dst[i] ^= Src[i];
-  }
-
   // C(i) = E(P(i) ^ C(i-1)).
   static void Cbc(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-    for (; Blocks > 0; --Blocks, Data += 16) {
-      Xor(Data, Chain);
+    for (; Blocks > 0; --Blocks, Data += BlockBytes) {
+      XorInto(Data, Chain, BlockBytes);
       Encrypt(Key, Data, Data, 1);
-      std::memcpy(Chain, Data, 16);
+      std::memcpy(Chain, Data, BlockBytes);
     }
   }
 
   // C(i) = P(i) ^ E(C(i-1)).
   static void Cfb(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-    for (; Blocks > 0; --Blocks, Data += 16) {
+    for (; Blocks > 0; --Blocks, Data += BlockBytes) {
       Encrypt(Key, Chain, Chain, 1);
-      Xor(Chain, Data);
-      std::memcpy(Data, Chain, 16);
+      XorInto(Chain, Data, BlockBytes);
+      std::memcpy(Data, Chain, BlockBytes);
     }
   }
 
   // O(i) = E(O(i-1)); out = in ^ O(i).
   static void Ofb(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-    for (; Blocks > 0; --Blocks, Data += 16) {
+    for (; Blocks > 0; --Blocks, Data += BlockBytes) {
       Encrypt(Key, Chain, Chain, 1);
-      Xor(Data, Chain);
+      XorInto(Data, Chain, BlockBytes);
     }
   }
 };
