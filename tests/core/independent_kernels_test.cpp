@@ -1,4 +1,4 @@
-// Every bulk implementation the CPU offers, in every mode and direction,
+// Every independent-block kernel the CPU offers, in every mode and direction,
 // against the modes built here from one block cipher call per block.
 #include <gtest/gtest.h>
 
