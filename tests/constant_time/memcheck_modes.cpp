@@ -20,6 +20,7 @@
 #include <vector>
 
 #include <twofish/Twofish.h>
+#include "modes/CoreKernels.h"
 #include "modes/Ghash.h"
 #include "modes/TagCompare.h"
 
