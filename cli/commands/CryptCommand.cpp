@@ -5,10 +5,12 @@
 #include <string>
 #include <string_view>
 
+#include <twofish/Messages.h>
+#include <twofish/PadCheck.h>
+
 #include "cli/Failures.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/Configure.h"
-#include "cli/commands/PadCheck.h"
 #include "cli/commands/PieceRun.h"
 #include "cli/commands/TextForm.h"
 #include "cli/io/HeldStream.h"
@@ -21,6 +23,11 @@
 namespace Twofish::Cli {
 
 namespace {
+
+// What a bad pad means, for the one-line message.
+constexpr const char* BadPadMessage =
+    "the key, IV or mode is wrong, or the data is damaged: the decrypted pad is not valid "
+    "(nothing more was written; --no-pad-check skips this check)";
 
 // encrypt --text drops one final line break of its input and ends its
 // output with one, so the text is one line.
@@ -71,32 +78,27 @@ void DecryptTextUnchecked(TTwofish& Cipher, TInput& Input, TStream& Dest) {
   Wipe(Out);
 }
 
-bool IsPadCountError(const EInputError& Error) {
-  return std::string_view(Error.what()).find("pad count") != std::string_view::npos;
-}
-
 void Decrypt(TTwofish& Cipher, const TOptions& Options, TInput& Input, TOutput& Output) {
   THeldStream Held(Output.Stream());
-  std::int64_t Total = 0;
   try {
     if (Options.Text && !Options.PadCheck) {
       DecryptTextUnchecked(Cipher, Input, Output.Stream());
     } else if (Options.Text) {
-      Total = DecryptTextChecked(Cipher, Input, Held);
+      DecryptTextChecked(Cipher, Input, Held);
     } else {
       TProgress Progress = MakeProgress(Options, Input.Stream());
-      Total = RunPieces(Cipher, TDirection::Decrypt, Input.Stream(), Held, Progress);
+      RunPieces(Cipher, TDirection::Decrypt, Input.Stream(), Held, Progress);
     }
   } catch (const EInputError& E) {
     // A file that changed size while it was read explains any fault found in
     // its bytes, so that is what is said.
     Input.CheckUnchanged();
     // A count beyond the final piece is a bad pad too.
-    if (Options.PadCheck && IsPadCountError(E)) throw EFailure(BadPadMessage);
+    if (Options.PadCheck && E.Message() == Messages::PadBeyondPiece) throw EFailure(BadPadMessage);
     throw;
   }
   Input.CheckUnchanged();
-  if (Options.PadCheck && !PadIntact(Cipher.Buffer(), FinalPieceSize(Total))) throw EFailure(BadPadMessage);
+  if (Options.PadCheck && !PadIsValid(Cipher)) throw EFailure(BadPadMessage);
   Held.Release();
 }
 

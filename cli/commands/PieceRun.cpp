@@ -18,6 +18,8 @@
 
 #include <unistd.h>
 
+#include <twofish/Messages.h>
+
 #include "cli/Failures.h"
 #include "cli/commands/TextForm.h"
 #include "cli/io/CountingStream.h"
@@ -30,9 +32,7 @@ namespace {
 
 constexpr std::int32_t Piece = TTwofish::PieceSize;
 
-bool IsLengthError(const EInputError& Error) {
-  return std::string_view(Error.what()).find("length is not") != std::string_view::npos;
-}
+bool IsLengthError(const EInputError& Error) { return Error.Message() == Messages::BadLength; }
 
 void WholePiece(TTwofish& Cipher, TDirection Direction, const TPiece& Data, TStream& Dest) {
   std::memcpy(Cipher.Buffer().data(), Data.Bytes.data(), Piece);

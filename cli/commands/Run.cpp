@@ -1,9 +1,10 @@
 #include "cli/Cli.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <string_view>
 
+#include <twofish/Messages.h>
 #include <twofish/Twofish.h>
 
 #include "cli/Failures.h"
@@ -32,9 +33,11 @@ int Dispatch(const TOptions& Options) {
 
 // One line, whatever went wrong; no message here ever holds key bytes. The
 // component's own messages get the option that mends them, where there is one.
-void Report(const char* Message) {
-  const bool NoIV = std::strcmp(Message, "Twofish: IV not set") == 0;
-  std::fprintf(stderr, "twofish: %s%s\n", Message, NoIV ? " (a chained mode needs --iv or --iv-file)" : "");
+void Report(std::string_view Message) {
+  const bool NoIV = Message == Messages::IVNotSet;
+  const std::string_view Text = Message;
+  std::fprintf(stderr, "twofish: %.*s%s\n", static_cast<int>(Text.size()), Text.data(),
+               NoIV ? " (a chained mode needs --iv or --iv-file)" : "");
 }
 
 // --kernels sets the process's kernel policy; a later call starts from the

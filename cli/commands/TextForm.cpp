@@ -4,14 +4,13 @@
 #include <string>
 
 #include "cli/Failures.h"
+#include "component/TextAlphabet.h"
 
 namespace Twofish::Cli {
 
 namespace {
 
-bool InAlphabet(std::uint8_t C) {
-  return C == '+' || C == '-' || (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
-}
+using TextForm::InAlphabet;
 
 std::string Shown(std::uint8_t C) {
   char Text[16];

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Export.h"
+#include <twofish/Export.h>
 
 namespace Twofish::Platform {
 

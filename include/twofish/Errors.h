@@ -1,9 +1,9 @@
 // The component's three exception classes. Each carries only its message.
 #pragma once
 
-#include "Exception.h"
+#include <twofish/Exception.h>
 
-#include "Export.h"
+#include <twofish/Export.h>
 
 namespace Twofish {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "Export.h"
+#include <twofish/Export.h>
 
 namespace Twofish::Platform {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "Export.h"
+#include <twofish/Export.h>
 
 namespace Twofish {
 

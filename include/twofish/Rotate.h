@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Export.h"
+#include <twofish/Export.h>
 
 namespace Twofish {
 

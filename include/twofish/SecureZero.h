@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "Export.h"
+#include <twofish/Export.h>
 
 namespace Twofish {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Export.h"
-#include "WipingAllocator.h"
+#include <twofish/Export.h>
+#include <twofish/WipingAllocator.h>
 
 namespace Twofish::Platform {
 

@@ -8,17 +8,19 @@
 #include <span>
 #include <string>
 
-#include "Component.h"
-#include "Errors.h"
-#include "Exception.h"
-#include "Export.h"
-#include "KernelPolicy.h"
-#include "KeyState.h"
-#include "QuadWord.h"
-#include "Rotate.h"
-#include "SecureZero.h"
-#include "Stream.h"
-#include "Types.h"
+#include <twofish/Component.h>
+#include <twofish/Errors.h>
+#include <twofish/Exception.h>
+#include <twofish/Export.h>
+#include <twofish/KernelPolicy.h>
+#include <twofish/KeyState.h>
+#include <twofish/Messages.h>
+#include <twofish/PadCheck.h>
+#include <twofish/QuadWord.h>
+#include <twofish/Rotate.h>
+#include <twofish/SecureZero.h>
+#include <twofish/Stream.h>
+#include <twofish/Types.h>
 
 namespace Twofish {
 
@@ -90,15 +92,12 @@ class TWOFISH_API TTwofish : public TComponent {
  private:
   friend struct TTwofishInspector;  // white-box tests
 
-  // --- modes (Modes.cpp) ---
+  friend bool PadIsValid(TTwofish& Component);
+
   // Runs the current mode over Count bytes (a multiple of 16) in place, with
   // exactly the effect on FBlock, FHold and FChain of one step per block.
   void RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt);
   void ApplyKeystream();
-
-  // --- bulk (Bulk.cpp) ---
-
-  // --- strings (Strings.cpp) ---
 
   bool FKeySet{};
   bool FIVSet{};

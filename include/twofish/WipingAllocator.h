@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <memory>
 
-#include "SecureZero.h"
+#include <twofish/SecureZero.h>
 
 namespace Twofish::Platform {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CoreKey.h"
+#include "core/CoreKey.h"
 #include "core/Paths.h"
 #include "core/kernels/ConstantTime.h"
 #include "support/Vectors.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "CoreKey.h"
+#include "core/CoreKey.h"
 #include "core/Tables.h"
 #include "support/Vectors.h"
 

@@ -13,7 +13,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "CoreKey.h"
+#include "core/CoreKey.h"
 #include "core/ModeRuns.h"
 #include "core/Paths.h"
 #include "support/ModeModel.h"
