@@ -28,7 +28,10 @@ constexpr const char* About =
     "the component, and the other way round.";
 
 constexpr const char* CryptFooter =
-    "Defaults are those of a new component: --mode ecb, --key-size 128.\n"
+    "Defaults are those of a new component: --mode ecb, --key-size 128; a\n"
+    "--key-hex key of 32, 48 or 64 digits sets 128, 192 or 256 bits. A key of\n"
+    "other length than the size uses, and ECB left as the default, are warned\n"
+    "of; an IV with ECB is wrong usage.\n"
     "ECB encrypts equal 16-byte blocks to equal blocks, so patterns in the data\n"
     "show through; a chained mode (cbc, cfb or ofb) with a fresh random IV for\n"
     "each message hides them. The IV is not secret: keep it with the message.\n"
@@ -68,8 +71,8 @@ constexpr const char* MacFooter =
 
 // What the parser fills in before it is turned into TOptions.
 struct TRaw {
-  std::string Mode = "ecb";
-  int KeyBits = 128;
+  std::optional<std::string> Mode;
+  std::optional<int> KeyBits;
   std::optional<std::string> IVHex;
   std::optional<std::string> IVFile;
   bool IVAnyLength = false;
@@ -154,7 +157,10 @@ void AddOutput(CLI::App& Sub, TOptions& Options) {
 }
 
 void AddKey(CLI::App& Sub, TOptions& Options, TRaw& Raw) {
-  Sub.add_option("--key-size", Raw.KeyBits, "Key size in bits: 128, 192 or 256 (default 128)")
+  Sub.add_option_function<int>(
+         "--key-size", [&Raw](int Bits) { Raw.KeyBits = Bits; },
+         "Key size in bits: 128, 192 or 256 (default 128; with --key-hex, that of a key\n"
+         "of 32, 48 or 64 digits)")
       ->type_name("BITS")
       ->check(CLI::IsMember({128, 192, 256}));
   auto* File = Sub.add_option("--key-file", Options.Key.File, "Read the key from the first line of FILE")
@@ -179,7 +185,9 @@ void AddKey(CLI::App& Sub, TOptions& Options, TRaw& Raw) {
 }
 
 void AddMode(CLI::App& Sub, TRaw& Raw) {
-  Sub.add_option("-m,--mode", Raw.Mode, "Chaining mode: ecb, cbc, cfb or ofb (default ecb)")
+  Sub.add_option_function<std::string>(
+         "-m,--mode", [&Raw](const std::string& Name) { Raw.Mode = Name; },
+         "Chaining mode: ecb, cbc, cfb or ofb (default ecb)")
       ->type_name("MODE")
       ->check(CLI::IsMember({"ecb", "cbc", "cfb", "ofb"}, CLI::ignore_case));
 }
@@ -193,7 +201,7 @@ CLI::App* AddCrypt(CLI::App& App, const char* Name, const char* Help, TOptions& 
   Sub->add_flag("-t,--text", Options.Text,
                 "Take the input as one string, as EncryptString and DecryptString do, with the\n"
                 "ciphertext in its printable text form; a line break at the end is not part of it");
-  Sub->add_flag("-q,--quiet", Options.Quiet, "No progress line");
+  Sub->add_flag("-q,--quiet", Options.Quiet, "No progress line and no warnings");
   if (std::string_view(Name) == "decrypt")
     Sub->add_flag("--no-pad-check", [&Options](std::int64_t) { Options.PadCheck = false; },
                   "Do not check the pad at the end: for data padded otherwise than with\n"
@@ -209,7 +217,7 @@ CLI::App* AddMac(CLI::App& App, TOptions& Options, TRaw& Raw) {
   AddKey(*Sub, Options, Raw);
   Sub->add_option("--expect", Raw.Expect, "Compare with this MAC instead of printing it; exit 1 if it differs")
       ->type_name("HEX");
-  Sub->add_flag("-q,--quiet", Options.Quiet, "No progress line");
+  Sub->add_flag("-q,--quiet", Options.Quiet, "No progress line and no warnings");
   Sub->footer(MacFooter);
   return Sub;
 }
@@ -225,13 +233,19 @@ void Finish(TOptions& Options, const TRaw& Raw) {
   // An empty name is a mistake (an unset variable, say), not standard input.
   if (Options.Input.empty()) throw EUsage("INPUT is an empty name: give a file, or - for standard input");
   if (Options.Output.empty()) throw EUsage("OUTPUT is an empty name: give a file, or - for standard output");
-  Options.Mode = ModeOf(Raw.Mode);
-  Options.KeySize = KeySizeOf(Raw.KeyBits);
+  Options.Mode = ModeOf(Raw.Mode.value_or("ecb"));
+  Options.ModeGiven = Raw.Mode.has_value();
+  Options.KeySize = KeySizeOf(Raw.KeyBits.value_or(128));
+  Options.Key.SizeGiven = Raw.KeyBits.has_value();
   if (Options.Command == TCommand::Mac) Options.Mode = TCipherMode::CBC;
   if (Raw.IVHex)
     Options.IV = ParseIV(*Raw.IVHex, Raw.IVAnyLength);
   else if (Raw.IVFile)
     Options.IV = ReadIVFile(*Raw.IVFile, Raw.IVAnyLength);
+  // ECB has no chain, so an IV given there is a mistake: a mode left out, say.
+  if (Options.IV && Options.Mode == TCipherMode::ECB)
+    throw EUsage(std::string(Raw.IVHex ? "--iv" : "--iv-file") +
+                 ": ECB takes no IV; give --mode cbc, cfb or ofb with it");
   if (!Raw.Expect.empty()) {
     Options.Expect = ParseHex(Raw.Expect);
     if (!Options.Expect || Options.Expect->size() != 16) throw EUsage("--expect: not a MAC of 32 hexadecimal digits");

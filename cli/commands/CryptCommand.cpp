@@ -13,6 +13,7 @@
 #include "cli/commands/Configure.h"
 #include "cli/commands/PieceRun.h"
 #include "cli/commands/TextForm.h"
+#include "cli/commands/Warning.h"
 #include "cli/io/HeldStream.h"
 #include "cli/io/InputFile.h"
 #include "cli/io/OutputFile.h"
@@ -113,6 +114,9 @@ int RunCrypt(const TOptions& Options) {
   TTwofish Cipher;
   const TBufferWipe WipeOnExit(Cipher);
   Configure(Cipher, Options, Encrypt);
+  if (Encrypt && !Options.ModeGiven)
+    Warn(Options.Quiet, "ECB, the default mode, encrypts equal blocks alike, so patterns show; "
+                        "give --mode cbc with a fresh IV, or --mode ecb to keep it");
   if (!Encrypt) {
     Decrypt(Cipher, Options, Input, Output);
   } else if (Options.Text) {

@@ -20,6 +20,7 @@ struct TOptions {
   std::string Output = "-";
   // The defaults are those of a new component.
   TCipherMode Mode = TCipherMode::ECB;
+  bool ModeGiven = false;
   TKeySize KeySize = TKeySize::Small128;
   TKeyOptions Key;
   std::optional<std::vector<std::uint8_t>> IV;

@@ -103,9 +103,16 @@ void Initialise(TTwofish& Cipher, const TSecret& Key) {
   SecureZero(Text.data(), Text.size());
 }
 
+// A hex key is most often a whole key of one of the three sizes.
+void MatchKeySize(TTwofish& Cipher, std::size_t Bytes) {
+  if (Bytes == 16) Cipher.SetKeySize(TKeySize::Small128);
+  if (Bytes == 24) Cipher.SetKeySize(TKeySize::Med192);
+  if (Bytes == 32) Cipher.SetKeySize(TKeySize::Large256);
+}
+
 }  // namespace
 
-void LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
+std::size_t LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
   TSecret Key;
   if (!Options.File.empty())
     ReadKeyFile(Options.File, Key);
@@ -114,7 +121,9 @@ void LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
   else
     PromptKey(Key, Confirm, Options.MayPrompt);
   if (Options.Hex) DecodeHexKey(Key);
+  if (Options.Hex && !Options.SizeGiven) MatchKeySize(Cipher, Key.Size());
   Initialise(Cipher, Key);
+  return Key.Size();
 }
 
 }  // namespace Twofish::Cli

@@ -76,7 +76,7 @@ expect_status 1 "decrypt of an empty pipe"
 expect_message "Twofish: Input not valid" "decrypt of an empty pipe"
 # (With these fixed keys the wrongly decrypted pad count is above 16.)
 tf encrypt "${k[@]}" empty >sealed.ecb 2>/dev/null
-cat sealed.ecb | TOO_WRONG=other-key tf decrypt --key-env TOO_WRONG >/dev/null 2>err.txt
+cat sealed.ecb | TOO_WRONG=other-key tf decrypt --quiet --key-env TOO_WRONG >/dev/null 2>err.txt
 RC=$?
 expect_status 1 "decrypt of one block with a wrong key"
 expect_message "key, IV or mode is wrong" "decrypt of one block with a wrong key"

@@ -2,7 +2,7 @@
 # from the IV; --expect checks it and sets the exit status.
 . "$(dirname "$0")/lib.sh"
 
-opts=(--key-size 192 --key-file key.hex --key-hex --iv "$IV_HEX")
+opts=(--quiet --key-size 192 --key-file key.hex --key-hex --iv "$IV_HEX")
 for size in 0 5 4096 10000; do
   make_data "$size" plain
   "$REFERENCE" file cbc 192 "${KEY_HEX:0:48}" "$IV_HEX" plain sealed

@@ -6,7 +6,7 @@
 
 make_data 5000 plain
 k=(--key-file key.hex --key-hex)
-"$REFERENCE" file ecb 128 "${KEY_HEX:0:32}" - plain expected
+"$REFERENCE" file ecb 256 "$KEY_HEX" - plain expected
 mkdir box
 
 # type PATH: what PATH is now, without following a link.
@@ -106,12 +106,12 @@ export WRONG=not-the-key
 tf decrypt --key-env WRONG --no-pad-check sealed10k 2>/dev/null | head -c 8192 >wrong-pieces
 for out in pipe fifo; do
   if [ $out = pipe ]; then
-    tf decrypt --key-env WRONG sealed10k 2>err.txt | cat >got
+    tf decrypt --quiet --key-env WRONG sealed10k 2>err.txt | cat >got
     RC=${PIPESTATUS[0]}
   else
     cat box/pipe >got &
     reader=$!
-    tf decrypt --key-env WRONG sealed10k box/pipe 2>err.txt
+    tf decrypt --quiet --key-env WRONG sealed10k box/pipe 2>err.txt
     RC=$?
     wait "$reader"
   fi

@@ -88,7 +88,7 @@ check "[ \"\$(cat out.txt)\" = Hello ]" "decode of a text ending in CR LF"
 printf 'Hello' >hello
 run_in hello encrypt --text "${opts[@]}"
 cp out.txt hello.txt
-WRONG=wrong-key run_in hello.txt decrypt --text --mode cbc --key-size 256 --key-env WRONG --iv "$IV_HEX"
+WRONG=wrong-key run_in hello.txt decrypt --quiet --text --mode cbc --key-size 256 --key-env WRONG --iv "$IV_HEX"
 expect_status 1 "decrypt --text with a wrong key"
 expect_message "key, IV or mode is wrong" "decrypt --text with a wrong key"
 check "[ ! -s out.txt ]" "decrypt --text with a wrong key wrote something"
