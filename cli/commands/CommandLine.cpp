@@ -75,6 +75,7 @@ struct TRaw {
   std::optional<int> KeyBits;
   std::optional<std::string> IVHex;
   std::optional<std::string> IVFile;
+  std::optional<std::string> NewIVFile;
   bool IVAnyLength = false;
   std::string Expect;
 };
@@ -192,12 +193,24 @@ void AddMode(CLI::App& Sub, TRaw& Raw) {
       ->check(CLI::IsMember({"ecb", "cbc", "cfb", "ofb"}, CLI::ignore_case));
 }
 
+// The IV options are the last three of the key group.
+void AddNewIV(CLI::App& Sub, TRaw& Raw) {
+  auto* NewIV = Sub.add_option_function<std::string>(
+                       "--new-iv", [&Raw](const std::string& Path) { Raw.NewIVFile = Path; },
+                       "Make a random IV, write its 16 bytes to FILE (an existing file only with\n"
+                       "--force) and use it; decrypt with --iv-file FILE")
+                    ->type_name("FILE");
+  NewIV->excludes(Sub.get_option("--iv"));
+  NewIV->excludes(Sub.get_option("--iv-file"));
+}
+
 CLI::App* AddCrypt(CLI::App& App, const char* Name, const char* Help, TOptions& Options, TRaw& Raw) {
   auto* Sub = App.add_subcommand(Name, Help);
   AddInput(*Sub, Options);
   AddOutput(*Sub, Options);
   AddMode(*Sub, Raw);
   AddKey(*Sub, Options, Raw);
+  if (std::string_view(Name) == "encrypt") AddNewIV(*Sub, Raw);
   Sub->add_flag("-t,--text", Options.Text,
                 "Take the input as one string, as EncryptString and DecryptString do, with the\n"
                 "ciphertext in its printable text form; a line break at the end is not part of it");
@@ -242,9 +255,13 @@ void Finish(TOptions& Options, const TRaw& Raw) {
     Options.IV = ParseIV(*Raw.IVHex, Raw.IVAnyLength);
   else if (Raw.IVFile)
     Options.IV = ReadIVFile(*Raw.IVFile, Raw.IVAnyLength);
+  if (Raw.NewIVFile) {
+    if (Raw.NewIVFile->empty()) throw EUsage("--new-iv: the file name is empty");
+    Options.NewIVFile = *Raw.NewIVFile;
+  }
   // ECB has no chain, so an IV given there is a mistake: a mode left out, say.
-  if (Options.IV && Options.Mode == TCipherMode::ECB)
-    throw EUsage(std::string(Raw.IVHex ? "--iv" : "--iv-file") +
+  if ((Options.IV || Raw.NewIVFile) && Options.Mode == TCipherMode::ECB)
+    throw EUsage(std::string(Raw.IVHex ? "--iv" : Raw.IVFile ? "--iv-file" : "--new-iv") +
                  ": ECB takes no IV; give --mode cbc, cfb or ofb with it");
   if (!Raw.Expect.empty()) {
     Options.Expect = ParseHex(Raw.Expect);

@@ -2,8 +2,10 @@
 // --text one string in the component's text form. Decryption checks the pad
 // of the final piece before that piece is written, and a file output appears
 // only once everything passed.
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <twofish/Messages.h>
 #include <twofish/PadCheck.h>
@@ -11,6 +13,7 @@
 #include "cli/Failures.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/Configure.h"
+#include "cli/commands/NewIV.h"
 #include "cli/commands/PieceRun.h"
 #include "cli/commands/TextForm.h"
 #include "cli/commands/Warning.h"
@@ -113,10 +116,17 @@ int RunCrypt(const TOptions& Options) {
     throw EUsage("ciphertext is binary and is not written to a terminal: use --text or redirect the output");
   TTwofish Cipher;
   const TBufferWipe WipeOnExit(Cipher);
+  // The IV is kept before any data is encrypted under it.
+  std::optional<TNewIVFile> NewIV;
+  if (!Options.NewIVFile.empty()) {
+    const std::vector<std::uint8_t> IV = RandomIV();
+    NewIV.emplace(Options.NewIVFile, Options.Force, IV);
+    Cipher.LoadIVByte(IV, static_cast<std::int32_t>(IV.size()));
+  }
   Configure(Cipher, Options, Encrypt);
   if (Encrypt && !Options.ModeGiven)
     Warn(Options.Quiet, "ECB, the default mode, encrypts equal blocks alike, so patterns show; "
-                        "give --mode cbc with a fresh IV, or --mode ecb to keep it");
+                        "give --mode cbc --new-iv FILE, or --mode ecb to keep it");
   if (!Encrypt) {
     Decrypt(Cipher, Options, Input, Output);
   } else if (Options.Text) {
@@ -127,6 +137,7 @@ int RunCrypt(const TOptions& Options) {
   }
   Input.CheckUnchanged();
   Output.Commit();
+  if (NewIV) NewIV->Keep();
   return 0;
 }
 

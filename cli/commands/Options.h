@@ -24,6 +24,8 @@ struct TOptions {
   TKeySize KeySize = TKeySize::Small128;
   TKeyOptions Key;
   std::optional<std::vector<std::uint8_t>> IV;
+  // encrypt --new-iv: where the IV just drawn is kept.
+  std::string NewIVFile;
   bool Text = false;
   bool Force = false;
   bool Quiet = false;

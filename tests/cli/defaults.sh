@@ -1,7 +1,7 @@
 # Keys and defaults: a hex key of 32, 48 or 64 digits sets the key size; a
 # key longer or shorter than its size uses gets one warning naming both
 # counts; encrypting in ECB without --mode warns once; an IV with ECB is wrong
-# usage; --quiet silences the warnings.
+# usage; --quiet silences the warnings. --new-iv makes, keeps and uses an IV.
 . "$(dirname "$0")/lib.sh"
 
 make_data 1000 plain
@@ -68,5 +68,47 @@ for args in "--iv $IV_HEX" "--mode ecb --iv-file iv.bin" "--mode ECB --iv $IV_HE
   expect_status 2 "decrypt $args"
 done
 check "[ ! -e never ]" "an IV with ECB left an output file"
+
+# --new-iv: 16 random bytes in the file, the ciphertext of EncryptFile under
+# them, and --iv-file reads them back.
+hex_of() { od -An -v -tx1 "$1" | tr -d ' \n'; }
+for mode in cbc cfb ofb; do
+  rm -f msg.iv sealed.new opened.new
+  run encrypt --mode "$mode" --new-iv msg.iv --key-file key.128 --key-hex plain sealed.new
+  expect_status 0 "encrypt --mode $mode --new-iv"
+  check "[ \$(stat -c %s msg.iv) -eq 16 ]" "--new-iv in $mode: the IV file is not 16 bytes"
+  "$REFERENCE" file "$mode" 128 "${KEY_HEX:0:32}" "$(hex_of msg.iv)" plain expected.new
+  check "same_file sealed.new expected.new" "--new-iv in $mode: not the ciphertext under the IV kept"
+  run decrypt --mode "$mode" --iv-file msg.iv --key-file key.128 --key-hex sealed.new opened.new
+  check "same_file opened.new plain" "--new-iv in $mode: --iv-file does not give the plaintext back"
+done
+cp msg.iv first.iv
+run encrypt --mode cbc --new-iv second.iv --key-file key.128 --key-hex plain sealed.second
+check "! same_file first.iv second.iv" "two runs of --new-iv drew the same IV"
+
+# An IV file is replaced only with --force; a refused or failed run leaves
+# no file it made, and the old IV as it was.
+run encrypt --mode cbc --new-iv first.iv --key-file key.128 --key-hex plain sealed.kept
+expect_status 1 "--new-iv over an existing file"
+expect_message "IV file 'first.iv' exists" "--new-iv over an existing file"
+check "same_file first.iv msg.iv && [ ! -e sealed.kept ]" "a refused --new-iv changed the IV or wrote output"
+run encrypt --force --mode cbc --new-iv first.iv --key-file key.128 --key-hex plain sealed.forced
+expect_status 0 "--new-iv --force over an existing file"
+check "! same_file first.iv msg.iv" "--new-iv --force kept the old IV"
+run encrypt --mode cbc --new-iv made.iv --key-file key.128 --key-hex no-such-input sealed.x
+expect_status 1 "--new-iv with a missing input"
+run encrypt --mode cbc --new-iv made.iv --key-file key.128 --key-hex plain existing.out
+run encrypt --mode cbc --new-iv made2.iv --key-file key.128 --key-hex plain existing.out
+expect_status 1 "--new-iv with an output that exists"
+check "[ ! -e made2.iv ]" "a failed run left the IV file it made"
+
+# Wrong usage: with ECB, with another IV, or for decrypt.
+for args in "--new-iv n.iv" "--mode cbc --new-iv n.iv --iv $IV_HEX" "--mode cbc --new-iv n.iv --iv-file iv.bin"; do
+  run encrypt $args --key-file key.128 --key-hex plain never
+  expect_status 2 "encrypt $args"
+done
+run decrypt --mode cbc --new-iv n.iv --key-file key.128 --key-hex sealed.new never
+expect_status 2 "decrypt --new-iv"
+check "[ ! -e n.iv ] && [ ! -e never ]" "wrong usage of --new-iv left a file"
 
 finish
