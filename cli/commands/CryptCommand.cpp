@@ -13,6 +13,7 @@
 #include "cli/Failures.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/Configure.h"
+#include "cli/commands/LastBlockCheck.h"
 #include "cli/commands/NewIV.h"
 #include "cli/commands/PieceRun.h"
 #include "cli/commands/TextForm.h"
@@ -27,11 +28,6 @@
 namespace Twofish::Cli {
 
 namespace {
-
-// What a bad pad means, for the one-line message.
-constexpr const char* BadPadMessage =
-    "the key, IV or mode is wrong, or the data is damaged: the decrypted pad is not valid "
-    "(nothing more was written; --no-pad-check skips this check)";
 
 // encrypt --text drops one final line break of its input and ends its
 // output with one, so the text is one line.
@@ -90,6 +86,7 @@ void Decrypt(TTwofish& Cipher, const TOptions& Options, TInput& Input, TOutput& 
     } else if (Options.Text) {
       DecryptTextChecked(Cipher, Input, Held);
     } else {
+      if (Options.PadCheck) CheckLastBlockFirst(Cipher, Options, Input);
       TProgress Progress = MakeProgress(Options, Input.Stream());
       RunPieces(Cipher, TDirection::Decrypt, Input.Stream(), Held, Progress);
     }
