@@ -21,8 +21,7 @@
 #include "cli/io/HeldStream.h"
 #include "cli/io/InputFile.h"
 #include "cli/io/OutputFile.h"
-#include "cli/io/SpanStream.h"
-#include "cli/io/WholeStream.h"
+#include "cli/io/TextStreams.h"
 #include "cli/secrets/Wipes.h"
 
 namespace Twofish::Cli {
@@ -30,61 +29,29 @@ namespace Twofish::Cli {
 namespace {
 
 // encrypt --text drops one final line break of its input and ends its
-// output with one, so the text is one line.
+// output with one, so the text is one line: EncryptString's text, made in
+// pieces.
 void EncryptText(TTwofish& Cipher, TInput& Input, TOutput& Output) {
-  std::string In = ReadAll(Input.Stream());
-  std::string Out;
-  StripLineEnd(In);
-  Cipher.SetStringMode(TStringMode::smEncode);
-  try {
-    Cipher.EncryptString(In, Out);
-  } catch (...) {
-    Wipe(In);
-    throw;
-  }
-  Wipe(In);
-  Out += '\n';
-  WriteAll(Output.Stream(), Out);
+  TLineEndTrimmed Plain(Input.Stream());
+  TTextEncodeStream Text(Output.Stream());
+  RunTextPieces(Cipher, TDirection::Encrypt, TLastPiece::Stream, Plain, Text);
+  Text.Finish();
 }
 
-// The text's characters are checked, then its bytes go through the stream
-// operation, which leaves the final piece and its pad in the buffer to be
-// checked. Returns the ciphertext's length.
-std::int64_t DecryptTextChecked(TTwofish& Cipher, TInput& Input, TStream& Dest) {
-  std::string Text = ReadAll(Input.Stream());
-  StripLineEnd(Text);
-  RequireTextForm(Text);
-  const std::string Bytes = TTwofish::DecodeString(std::move(Text));
-  TSpanStream Source({reinterpret_cast<const std::uint8_t*>(Bytes.data()), Bytes.size()});
-  Cipher.DecryptStream(Source, Dest);
-  return static_cast<std::int64_t>(Bytes.size());
-}
-
-// Without the pad check, exactly what DecryptString gives, in one string:
-// Dest is the output itself, since nothing is held back.
-void DecryptTextUnchecked(TTwofish& Cipher, TInput& Input, TStream& Dest) {
-  std::string Text = ReadAll(Input.Stream());
-  StripLineEnd(Text);
-  RequireTextForm(Text);
-  std::string Out;
-  Cipher.SetStringMode(TStringMode::smEncode);
-  try {
-    Cipher.DecryptString(Text, Out);
-    WriteAll(Dest, Out);
-  } catch (...) {
-    Wipe(Out);
-    throw;
-  }
-  Wipe(Out);
+// The text's characters are checked as they are decoded. With the pad check
+// the pad comes off as DecryptStream takes it, for PadIsValid to look at;
+// without, exactly what DecryptString gives, written as it comes, since
+// nothing is held back.
+void DecryptText(TTwofish& Cipher, const TOptions& Options, TInput& Input, TStream& Dest) {
+  TTextDecodeStream Bytes(Input.Stream());
+  RunTextPieces(Cipher, TDirection::Decrypt, Options.PadCheck ? TLastPiece::Stream : TLastPiece::String, Bytes, Dest);
 }
 
 void Decrypt(TTwofish& Cipher, const TOptions& Options, TInput& Input, TOutput& Output) {
   THeldStream Held(Output.Stream());
   try {
-    if (Options.Text && !Options.PadCheck) {
-      DecryptTextUnchecked(Cipher, Input, Output.Stream());
-    } else if (Options.Text) {
-      DecryptTextChecked(Cipher, Input, Held);
+    if (Options.Text) {
+      DecryptText(Cipher, Options, Input, Options.PadCheck ? static_cast<TStream&>(Held) : Output.Stream());
     } else {
       if (Options.PadCheck) CheckLastBlockFirst(Cipher, Options, Input);
       TProgress Progress = MakeProgress(Options, Input.Stream());
