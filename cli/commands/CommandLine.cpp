@@ -13,6 +13,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <twofish/Messages.h>
+
 #include "cli/Failures.h"
 #include "cli/commands/HexInput.h"
 #include "cli/commands/KernelOption.h"
@@ -67,8 +69,8 @@ constexpr const char* MacFooter =
     "- the length of the input is fixed, or agreed beforehand. For messages of\n"
     "  varying length, CBC-MAC can be forged: from the MACs of two messages one\n"
     "  can make a longer message that has a valid MAC without the key;\n"
-    "- the IV is fixed (all zero, say), since a chosen IV changes the first\n"
-    "  block at will.\n"
+    "- the IV is fixed (all zero, the default here), since a chosen IV changes\n"
+    "  the first block at will.\n"
     "Otherwise use a MAC made for the purpose, such as HMAC.";
 
 // What the parser fills in before it is turned into TOptions.
@@ -261,6 +263,14 @@ void Finish(TOptions& Options, const TRaw& Raw) {
     if (Raw.NewIVFile->empty()) throw EUsage("--new-iv: the file name is empty");
     Options.NewIVFile = *Raw.NewIVFile;
   }
+  // The MAC of every example is taken from the all-zero IV.
+  if (Options.Command == TCommand::Mac && !Options.IV) Options.IV = std::vector<std::uint8_t>(IVSize, 0);
+  const bool Chained = Options.Mode != TCipherMode::ECB;
+  if (Chained && !Options.IV && !Raw.NewIVFile &&
+      (Options.Command == TCommand::Encrypt || Options.Command == TCommand::Decrypt))
+    throw EUsage(std::string(Messages::WithoutPrefix(Messages::IVNotSet)) + ": " + Raw.Mode.value_or("") +
+                 " needs one: --iv HEX or --iv-file FILE" +
+                 (Options.Command == TCommand::Encrypt ? ", or --new-iv FILE for a random one" : ""));
   // ECB has no chain, so an IV given there is a mistake: a mode left out, say.
   if ((Options.IV || Raw.NewIVFile) && Options.Mode == TCipherMode::ECB)
     throw EUsage(std::string(Raw.IVHex ? "--iv" : Raw.IVFile ? "--iv-file" : "--new-iv") +
@@ -300,6 +310,9 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
       {App.add_subcommand("selftest", "Check the cipher against published values and round trips"),
        TCommand::SelfTest},
   };
+  // --kernels and --version belong before the subcommand, and are taken
+  // after it too.
+  for (const auto& Entry : Subs) Entry.first->fallthrough();
   // Bare "twofish" is someone finding out what it does: the usage, on the
   // error stream since nothing was done.
   if (Argc <= 1) {
@@ -316,6 +329,7 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
   }
   for (const auto& [Sub, Command] : Subs)
     if (Sub->parsed()) Options.Command = Command;
+  Options.Key.For = Options.Input;
   Finish(Options, Raw);
   return Options;
 }

@@ -43,7 +43,7 @@ void EncryptText(TTwofish& Cipher, TInput& Input, TOutput& Output) {
 // without, exactly what DecryptString gives, written as it comes, since
 // nothing is held back.
 void DecryptText(TTwofish& Cipher, const TOptions& Options, TInput& Input, TStream& Dest) {
-  TTextDecodeStream Bytes(Input.Stream());
+  TTextDecodeStream Bytes(Input.Stream(), " (binary ciphertext is decrypted without --text)");
   RunTextPieces(Cipher, TDirection::Decrypt, Options.PadCheck ? TLastPiece::Stream : TLastPiece::String, Bytes, Dest);
 }
 

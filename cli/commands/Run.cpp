@@ -32,12 +32,10 @@ int Dispatch(const TOptions& Options) {
 }
 
 // One line, whatever went wrong; no message here ever holds key bytes. The
-// component's own messages get the option that mends them, where there is one.
+// component's own messages lose their prefix, since the line has one.
 void Report(std::string_view Message) {
-  const bool NoIV = Message == Messages::IVNotSet;
-  const std::string_view Text = Message;
-  std::fprintf(stderr, "twofish: %.*s%s\n", static_cast<int>(Text.size()), Text.data(),
-               NoIV ? " (a chained mode needs --iv or --iv-file)" : "");
+  const std::string_view Text = Messages::WithoutPrefix(Message);
+  std::fprintf(stderr, "twofish: %.*s\n", static_cast<int>(Text.size()), Text.data());
 }
 
 // --kernels sets the process's kernel policy; a later call starts from the
@@ -66,6 +64,10 @@ int Run(int Argc, char** Argv, TKeyPrompt Prompt) {
   } catch (const EUsage& E) {
     Report(E.what());
     return 2;
+  } catch (const EKeyError& E) {
+    // A key or IV the options did not give is wrong usage, like the rest.
+    Report(E.what());
+    return E.Message() == Messages::IVNotSet ? 2 : 1;
   } catch (const std::exception& E) {
     Report(E.what());
     return 1;

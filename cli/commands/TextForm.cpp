@@ -23,12 +23,12 @@ std::string Shown(std::uint8_t C) {
 
 }  // namespace
 
-void RequireTextForm(std::string_view Text, std::int64_t Offset) {
+void RequireTextForm(std::string_view Text, std::int64_t Offset, std::string_view Hint) {
   for (std::size_t i = 0; i < Text.size(); ++i) {
     const auto C = static_cast<std::uint8_t>(Text[i]);
     if (!InAlphabet(C))
       throw EFailure("not the text form: " + Shown(C) + " at position " +
-                     std::to_string(Offset + static_cast<std::int64_t>(i) + 1) + " is not one of + - 0-9 A-Z a-z");
+                     std::to_string(Offset + static_cast<std::int64_t>(i) + 1) + " is not one of + - 0-9 A-Z a-z" + std::string(Hint));
   }
 }
 

@@ -11,9 +11,9 @@
 namespace Twofish::Cli {
 
 // Raises EFailure naming the first character outside the alphabet and its
-// position (from 1), for Text that starts Offset characters into the whole.
-// The caller has already dropped one final line break.
-void RequireTextForm(std::string_view Text, std::int64_t Offset = 0);
+// position (from 1), for Text that starts Offset characters into the whole,
+// with Hint after it. The caller has already dropped one final line break.
+void RequireTextForm(std::string_view Text, std::int64_t Offset = 0, std::string_view Hint = {});
 
 // Whether Data reads as the text form, with or without one final line break:
 // for a hint when binary ciphertext was expected.

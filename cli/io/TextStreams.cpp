@@ -82,7 +82,7 @@ std::int32_t TTextDecodeStream::Write(const void*, std::int32_t) { OneWay("be wr
 // them at the end) and keeps an unfinished one for the next read.
 void TTextDecodeStream::Refill() {
   const std::int32_t N = FText.Read(FChars.data() + FLeft, static_cast<std::int32_t>(Chunk));
-  RequireTextForm(std::string_view(FChars.data() + FLeft, static_cast<std::size_t>(N)), FChecked);
+  RequireTextForm(std::string_view(FChars.data() + FLeft, static_cast<std::size_t>(N)), FChecked, FHint);
   FChecked += N;
   const std::size_t Total = FLeft + static_cast<std::size_t>(N);
   FEnd = static_cast<std::size_t>(N) < Chunk;

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include <twofish/Twofish.h>
 
@@ -48,7 +49,8 @@ class TLineEndTrimmed : public TStream {
 // naming it and its position, where DecodeString would read zero bits.
 class TTextDecodeStream : public TStream {
  public:
-  explicit TTextDecodeStream(TStream& Source) : FText(Source) {}
+  // Hint follows the message of a bad character.
+  explicit TTextDecodeStream(TStream& Source, std::string Hint = {}) : FText(Source), FHint(std::move(Hint)) {}
 
   std::int64_t Size() override;
   std::int64_t Position() override { return FPosition; }
@@ -62,6 +64,7 @@ class TTextDecodeStream : public TStream {
   void Refill();
 
   TLineEndTrimmed FText;
+  std::string FHint;
   std::array<char, Chunk + 4> FChars{};
   std::size_t FLeft = 0;  // characters of an unfinished group, at the start
   std::int64_t FChecked = 0;

@@ -12,7 +12,8 @@ struct TKeyOptions {
   std::string File;  // its first line is the key
   std::string Env;   // the name of a variable holding the key
   bool Hex = false;  // the key is written as hex digits
-  bool SizeGiven = false;  // --key-size was given; else hex keys of 16, 24 or 32 bytes set it
+  bool SizeGiven = false;
+  std::string For = "-";  // the input the key is for, named in the prompt  // --key-size was given; else hex keys of 16, 24 or 32 bytes set it
   bool MayPrompt = false;  // else ask on the controlling terminal
 };
 

@@ -111,4 +111,15 @@ run decrypt --mode cbc --new-iv n.iv --key-file key.128 --key-hex sealed.new nev
 expect_status 2 "decrypt --new-iv"
 check "[ ! -e n.iv ] && [ ! -e never ]" "wrong usage of --new-iv left a file"
 
+# Options after the operands, and the top-level options after the
+# subcommand, are taken.
+rm -f late.out
+run encrypt plain late.out --mode cbc --iv "$IV_HEX" --key-file key.128 --key-hex
+"$REFERENCE" file cbc 128 "${KEY_HEX:0:32}" "$IV_HEX" plain expected.late
+check "same_file late.out expected.late" "options after the operands were not taken"
+run encrypt --kernels fastest --mode ecb --key-file key.128 --key-hex plain /dev/null
+expect_status 0 "--kernels after the subcommand"
+run encrypt --mode ecb --key-file key.128 --key-hex plain /dev/null --kernels no-such-policy
+expect_status 2 "--kernels with a policy that does not exist, after the operands"
+
 finish
