@@ -69,6 +69,18 @@ inline constexpr std::string_view SameFile = "Twofish: Input and output must be 
 inline constexpr std::string_view WriteFailed = "Twofish: Error writing output file";
 /// @}
 
+/// @name Standard streams under TStdStream (EInOutError)
+/// @{
+/// Read on a TStdStream over an output-only stream.
+inline constexpr std::string_view StreamNotReadable = "Twofish: The stream cannot be read";
+/// Write on a TStdStream over an input-only stream.
+inline constexpr std::string_view StreamNotWritable = "Twofish: The stream cannot be written";
+/// Size, Position or SetPosition on a TStdStream over a stream that cannot seek.
+inline constexpr std::string_view StreamNotSeekable = "Twofish: The stream cannot seek";
+/// A read that the stream itself reported as failed (not the end).
+inline constexpr std::string_view StreamReadFailed = "Twofish: The stream failed while it was read";
+/// @}
+
 /// Message without Prefix, for a front that puts its own name first.
 constexpr std::string_view WithoutPrefix(std::string_view Message) noexcept {
   return Message.substr(0, Prefix.size()) == Prefix ? Message.substr(Prefix.size()) : Message;

@@ -19,6 +19,7 @@
 #include <twofish/QuadWord.h>
 #include <twofish/Rotate.h>
 #include <twofish/SecureZero.h>
+#include <twofish/StdStream.h>
 #include <twofish/Stream.h>
 #include <twofish/Types.h>
 
