@@ -296,9 +296,6 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
   App.set_version_flag("--version", VersionText, "Print the version and the kernels in use, and exit");
   AddKernelOption(App);
   App.require_subcommand(1);
-  App.footer(
-      "'twofish SUBCOMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong usage.\n"
-      "Decryption checks the pad, which catches most wrong keys; it is no integrity check.");
   App.failure_message([](const CLI::App*, const CLI::Error& E) { return std::string("twofish: ") + E.what() + "\n"; });
 
   const std::pair<CLI::App*, TCommand> Subs[] = {
@@ -310,6 +307,10 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
       {App.add_subcommand("selftest", "Check the cipher against published values and round trips"),
        TCommand::SelfTest},
   };
+  // Set once the subcommands are made, which would take it over otherwise.
+  App.footer(
+      "'twofish SUBCOMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong usage.\n"
+      "Decryption checks the pad, which catches most wrong keys; it is no integrity check.");
   // --kernels and --version belong before the subcommand, and are taken
   // after it too.
   for (const auto& Entry : Subs) Entry.first->fallthrough();

@@ -6,7 +6,10 @@
 #   pkg_config    compile the same program with pkg-config's flags and run it
 #   add_subdirectory, FetchContent
 #                 the same consumer, building the library from SOURCE_DIR
-#   command       run the installed twofish, with no LD_LIBRARY_PATH
+#   command       run the installed twofish, with no LD_LIBRARY_PATH, and
+#                 find its manual page
+#   demo_preset   the build preset of the README's first command builds the
+#                 command and what it links, and no test, benchmark or fuzzer
 cmake_minimum_required(VERSION 3.25)
 
 set(PREFIX ${WORK_DIR}/prefix)
@@ -113,6 +116,10 @@ elseif(STEP STREQUAL "command")
   set(bare ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH)
   run(${bare} ${tool} --version)
   run(${bare} ${tool} selftest)
+  file(GLOB_RECURSE page ${PREFIX}/twofish.1)
+  if(NOT page MATCHES "/man1/twofish\\.1$")
+    message(FATAL_ERROR "the manual page twofish.1 was not installed under man1: '${page}'")
+  endif()
   file(WRITE ${WORK_DIR}/key "package test key\n")
   file(WRITE ${WORK_DIR}/plain "a message through the installed command")
   run(${bare} ${tool} encrypt --key-file ${WORK_DIR}/key --force ${WORK_DIR}/plain ${WORK_DIR}/sealed)
@@ -122,6 +129,39 @@ elseif(STEP STREQUAL "command")
   if(NOT before STREQUAL after)
     message(FATAL_ERROR "the installed command did not give the message back")
   endif()
+
+elseif(STEP STREQUAL "demo_preset")
+  file(READ ${SOURCE_DIR}/CMakePresets.json presets)
+  string(JSON count LENGTH "${presets}" buildPresets)
+  math(EXPR last "${count} - 1")
+  set(targets)
+  foreach(i RANGE ${last})
+    string(JSON name GET "${presets}" buildPresets ${i} name)
+    if(name STREQUAL "demo")
+      string(JSON targets GET "${presets}" buildPresets ${i} targets)
+    endif()
+  endforeach()
+  if(NOT targets)
+    message(FATAL_ERROR "no build preset 'demo' with its targets")
+  endif()
+  file(READ ${SOURCE_DIR}/README.md readme)
+  if(NOT readme MATCHES "cmake --preset default && cmake --build --preset demo && bash scripts/demo.sh")
+    message(FATAL_ERROR "the README's first command does not build the demo preset")
+  endif()
+  # What a build from scratch of those targets would run, whatever is built now.
+  string(JSON first GET "${targets}" 0)
+  execute_process(COMMAND ${MAKE_PROGRAM} -C ${BUILD_DIR} -t commands ${first}
+                  OUTPUT_VARIABLE commands RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${MAKE_PROGRAM} -t commands ${first} failed")
+  endif()
+  if(NOT commands MATCHES "cli/commands/CryptCommand\\.cpp")
+    message(FATAL_ERROR "the demo preset does not build the command")
+  endif()
+  if(commands MATCHES "(${SOURCE_DIR}/(tests|bench|fuzz|examples)/[^ ]*)|gtest|benchmark")
+    message(FATAL_ERROR "the demo preset builds more than the demo needs: ${CMAKE_MATCH_0}")
+  endif()
+  message(STATUS "the demo preset builds ${targets} and nothing of the tests")
 
 else()
   message(FATAL_ERROR "unknown STEP '${STEP}'")
