@@ -8,6 +8,8 @@
 #                 the same consumer, building the library from SOURCE_DIR
 #   command       run the installed twofish, with no LD_LIBRARY_PATH, and
 #                 find its manual page
+#   readme        the README's C++ snippets, in order in one main with a key
+#                 and an IV, built against the install and run
 #   demo_preset   the build preset of the README's first command builds the
 #                 command and what it links, and no test, benchmark or fuzzer
 cmake_minimum_required(VERSION 3.25)
@@ -129,6 +131,40 @@ elseif(STEP STREQUAL "command")
   if(NOT before STREQUAL after)
     message(FATAL_ERROR "the installed command did not give the message back")
   endif()
+
+elseif(STEP STREQUAL "readme")
+  file(READ ${SOURCE_DIR}/README.md readme)
+  # A semicolon would cut CMake's list of blocks; it comes back at the end.
+  string(REPLACE ";" "@SEMICOLON@" readme "${readme}")
+  string(REGEX MATCHALL "```cpp\n[^`]*```" blocks "${readme}")
+  list(LENGTH blocks count)
+  if(count LESS 3)
+    message(FATAL_ERROR "the README's C++ snippets were not found (${count})")
+  endif()
+  set(includes "#include <string>\n")
+  set(body "")
+  foreach(block ${blocks})
+    string(REGEX REPLACE "^```cpp\n|```$" "" block "${block}")
+    string(REGEX MATCHALL "#include [^\n]*\n" found "${block}")
+    string(REGEX REPLACE "#include [^\n]*\n" "" block "${block}")
+    string(APPEND includes ${found})
+    string(APPEND body "${block}")
+  endforeach()
+  set(dir ${WORK_DIR}/readme)
+  file(REMOVE_RECURSE ${dir})
+  file(MAKE_DIRECTORY ${dir})
+  string(REPLACE "@SEMICOLON@" ";" body "${body}")
+  file(WRITE ${dir}/main.cpp "${includes}\nint main() {\n"
+       "const std::string key = \"a key of thirty-two bytes, here!\";\n"
+       "const std::string iv = \"sixteen byte IV!\";\n${body}return 0;\n}\n")
+  file(WRITE ${dir}/report.pdf "the report that the snippets encrypt")
+  run(${CXX} -std=c++20 ${EXTRA_FLAGS} -Wall -Wextra -Wno-unused-variable -Wno-unused-but-set-variable -Werror -I ${PREFIX}/include
+      ${dir}/main.cpp -L ${PREFIX}/lib -ltwofish -Wl,-rpath,${PREFIX}/lib -o ${dir}/snippets)
+  execute_process(COMMAND ${dir}/snippets WORKING_DIRECTORY ${dir} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${dir}/report.pdf.tf)
+    message(FATAL_ERROR "the README's snippets did not run (${rc}): ${err}")
+  endif()
+  message(STATUS "${count} README snippets built and ran")
 
 elseif(STEP STREQUAL "demo_preset")
   file(READ ${SOURCE_DIR}/CMakePresets.json presets)
