@@ -1,7 +1,8 @@
-// The component's fixed messages: what its exceptions carry, word for word.
-// They are part of the interface, so an application can tell one failure
-// from another by comparing Message() with these instead of searching its
-// text. Every one begins with Prefix.
+/// @file
+/// The component's fixed messages: what its exceptions carry, word for word.
+/// They are part of the interface, so an application can tell one failure
+/// from another by comparing Message() with these instead of searching its
+/// text. Every one begins with Prefix.
 #pragma once
 
 #include <string_view>
@@ -13,6 +14,7 @@ inline constexpr std::string_view Prefix = "Twofish: ";
 
 /// @name Keys, IV, mode and properties (EKeyError)
 /// @{
+
 /// A data operation before any key was loaded.
 inline constexpr std::string_view KeyNotSet = "Twofish: Key not set";
 /// A data operation in CBC, CFB or OFB before any IV was loaded.
@@ -37,6 +39,7 @@ inline constexpr std::string_view MacNeedsCBC = "Twofish: Mode must be CBC for C
 
 /// @name Malformed input to decryption and bad counts (EInputError)
 /// @{
+
 /// EncryptBuffer or DecryptBuffer with a count that is not 16, 32, ... 4112.
 inline constexpr std::string_view BadBufferCount = "Twofish: Buffer count must be a multiple of 16 from 16 to 4112";
 /// Stream or file ciphertext that is empty or off the 16-byte grid.
@@ -51,6 +54,7 @@ inline constexpr std::string_view StringNotWholeBlocks = "Twofish: Input not val
 
 /// @name Streams and files (EFileError)
 /// @{
+
 /// EncryptStream or DecryptStream given one stream as both source and destination.
 inline constexpr std::string_view SameStream = "Twofish: Source and destination must be different streams";
 /// A source stream whose Size() or Position() is negative.
@@ -71,6 +75,7 @@ inline constexpr std::string_view WriteFailed = "Twofish: Error writing output f
 
 /// @name Standard streams under TStdStream (EInOutError)
 /// @{
+
 /// Read on a TStdStream over an output-only stream.
 inline constexpr std::string_view StreamNotReadable = "Twofish: The stream cannot be read";
 /// Write on a TStdStream over an input-only stream.

@@ -1,7 +1,8 @@
-// The pad check for applications: whether a decryption just made ended in
-// the pad the component writes, which a wrong key, IV or mode gives only
-// about once in 256 tries. The component's own decryptions drop as many bytes
-// as the last one says and raise no error for a pad of the wrong form.
+/// @file
+/// The pad check for applications: whether a decryption just made ended in
+/// the pad the component writes, which a wrong key, IV or mode gives only
+/// about once in 256 tries. The component's own decryptions drop as many bytes
+/// as the last one says and raise no error for a pad of the wrong form.
 #pragma once
 
 #include <twofish/Export.h>

@@ -1,6 +1,7 @@
-// A TStream over a standard C++ stream, so that the component's stream
-// operations take a std::istream, std::ostream or std::iostream (a file, a
-// string stream, standard input) without an adapter of one's own.
+/// @file
+/// A TStream over a standard C++ stream, so that the component's stream
+/// operations take a std::istream, std::ostream or std::iostream (a file, a
+/// string stream, standard input) without an adapter of one's own.
 #pragma once
 
 #include <cstdint>
