@@ -197,7 +197,7 @@ void AddMode(CLI::App& Sub, TRaw& Raw) {
       ->check(CLI::IsMember({"ecb", "cbc", "cfb", "ofb"}, CLI::ignore_case));
 }
 
-// The IV options are the last three of the key group.
+// encrypt alone: the IV is drawn, never read.
 void AddNewIV(CLI::App& Sub, TRaw& Raw) {
   auto* NewIV = Sub.add_option_function<std::string>(
                        "--new-iv", [&Raw](const std::string& Path) { Raw.NewIVFile = Path; },
@@ -246,15 +246,9 @@ CLI::App* AddCodec(CLI::App& App, const char* Name, const char* Help, TOptions& 
   return Sub;
 }
 
-void Finish(TOptions& Options, const TRaw& Raw) {
-  // An empty name is a mistake (an unset variable, say), not standard input.
-  if (Options.Input.empty()) throw EUsage("INPUT is an empty name: give a file, or - for standard input");
-  if (Options.Output.empty()) throw EUsage("OUTPUT is an empty name: give a file, or - for standard output");
-  Options.Mode = ModeOf(Raw.Mode.value_or("ecb"));
-  Options.ModeGiven = Raw.Mode.has_value();
-  Options.KeySize = KeySizeOf(Raw.KeyBits.value_or(128));
-  Options.Key.SizeGiven = Raw.KeyBits.has_value();
-  if (Options.Command == TCommand::Mac) Options.Mode = TCipherMode::CBC;
+// The IV from --iv, --iv-file or --new-iv, the MAC's zero IV, and the usage
+// errors of an IV missing or given where it has no use.
+void FinishIV(TOptions& Options, const TRaw& Raw) {
   if (Raw.IVHex)
     Options.IV = ParseIV(*Raw.IVHex, Raw.IVAnyLength);
   else if (Raw.IVFile)
@@ -275,6 +269,18 @@ void Finish(TOptions& Options, const TRaw& Raw) {
   if ((Options.IV || Raw.NewIVFile) && Options.Mode == TCipherMode::ECB)
     throw EUsage(std::string(Raw.IVHex ? "--iv" : Raw.IVFile ? "--iv-file" : "--new-iv") +
                  ": ECB takes no IV; give --mode cbc, cfb or ofb with it");
+}
+
+void Finish(TOptions& Options, const TRaw& Raw) {
+  // An empty name is a mistake (an unset variable, say), not standard input.
+  if (Options.Input.empty()) throw EUsage("INPUT is an empty name: give a file, or - for standard input");
+  if (Options.Output.empty()) throw EUsage("OUTPUT is an empty name: give a file, or - for standard output");
+  Options.Mode = ModeOf(Raw.Mode.value_or("ecb"));
+  Options.ModeGiven = Raw.Mode.has_value();
+  Options.KeySize = KeySizeOf(Raw.KeyBits.value_or(128));
+  Options.Key.SizeGiven = Raw.KeyBits.has_value();
+  if (Options.Command == TCommand::Mac) Options.Mode = TCipherMode::CBC;
+  FinishIV(Options, Raw);
   if (!Raw.Expect.empty()) {
     Options.Expect = ParseHex(Raw.Expect);
     if (!Options.Expect || Options.Expect->size() != 16) throw EUsage("--expect: not a MAC of 32 hexadecimal digits");
