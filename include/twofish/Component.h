@@ -42,7 +42,7 @@ class TWOFISH_API TComponent {
   void SetName(std::string Value);
   /// A number for the application's own use; 0 for a new component.
   std::int64_t Tag() const noexcept { return FTag; }
-  /// Sets the Tag.
+  /// Sets Tag; the library itself never reads it.
   void SetTag(std::int64_t Value) noexcept { FTag = Value; }
 
  private:
