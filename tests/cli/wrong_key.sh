@@ -36,20 +36,24 @@ expect_message "IV not set" "decrypt --mode cbc without an IV"
 # block whose pad is (for this key) not valid.
 truncate -s 1G big.tf
 ms() { echo $(( $(date +%s%N) / 1000000 )); }
-best=
-for i in 1 2 3; do
-  start=$(ms)
-  run decrypt --mode cbc --iv "$IV_HEX" "${k[@]}" big.tf /dev/null
-  took=$(( $(ms) - start ))
-  [ -z "$best" ] || [ "$took" -lt "$best" ] && best=$took
-done
-expect_status 1 "a wrong key on 1 GiB"
-expect_message "key, IV or mode is wrong" "a wrong key on 1 GiB"
 start=$(ms)
 run decrypt --no-pad-check --mode cbc --iv "$IV_HEX" "${k[@]}" big.tf /dev/null
 whole=$(( $(ms) - start ))
 expect_status 0 "the whole decryption of 1 GiB"
-echo "refusal ${best} ms, whole decryption ${whole} ms"
-check "[ $((best * 20)) -lt $whole ]" "the refusal took ${best} ms, not under a twentieth of the whole ${whole} ms"
+for mode in ecb cbc cfb; do
+  iv=()
+  [ "$mode" = ecb ] || iv=(--iv "$IV_HEX")
+  best=
+  for i in 1 2 3; do
+    start=$(ms)
+    run decrypt --mode "$mode" "${iv[@]}" "${k[@]}" big.tf /dev/null
+    took=$(( $(ms) - start ))
+    [ -z "$best" ] || [ "$took" -lt "$best" ] && best=$took
+  done
+  expect_status 1 "a wrong key on 1 GiB in $mode"
+  expect_message "key, IV or mode is wrong" "a wrong key on 1 GiB in $mode"
+  echo "$mode: refusal ${best} ms, whole decryption (cbc) ${whole} ms"
+  check "[ $((best * 20)) -lt $whole ]" "$mode: the refusal took ${best} ms, not under a twentieth of the whole ${whole} ms"
+done
 
 finish

@@ -49,6 +49,13 @@ TEST(PadIsValid, AfterEveryRightDecryption) {
       F->DecryptFile(Dir / "sealed", Dir / "opened");
       ASSERT_EQ(Twofish::Test::ReadFileBytes(Dir / "opened"), Plain);
       EXPECT_TRUE(PadIsValid(*F)) << "file, mode " << int(Mode) << ", " << N << " bytes";
+
+      auto S = Keyed(Mode);
+      S->SetStringMode(TStringMode::smNormal);
+      std::string Opened;
+      S->DecryptString(std::string(Sealed.begin(), Sealed.end()), Opened);
+      ASSERT_EQ(Bytes(Opened.begin(), Opened.end()), Plain);
+      EXPECT_TRUE(PadIsValid(*S)) << "string, mode " << int(Mode) << ", " << N << " bytes";
     }
 }
 
