@@ -16,7 +16,6 @@
 #include "cli/commands/LastBlockCheck.h"
 #include "cli/commands/NewIV.h"
 #include "cli/commands/PieceRun.h"
-#include "cli/commands/TextForm.h"
 #include "cli/commands/Warning.h"
 #include "cli/io/HeldStream.h"
 #include "cli/io/InputFile.h"

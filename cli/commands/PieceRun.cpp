@@ -21,9 +21,9 @@
 #include <twofish/Messages.h>
 
 #include "cli/Failures.h"
-#include "cli/commands/TextForm.h"
 #include "cli/io/CountingStream.h"
 #include "cli/io/SpanStream.h"
+#include "cli/io/TextForm.h"
 #include "cli/secrets/Piece.h"
 #include "cli/secrets/Wipes.h"
 

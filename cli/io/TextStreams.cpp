@@ -7,7 +7,7 @@
 #include <twofish/SecureZero.h>
 
 #include "cli/Failures.h"
-#include "cli/commands/TextForm.h"
+#include "cli/io/TextForm.h"
 #include "cli/io/WholeStream.h"
 #include "component/TextAlphabet.h"
 

@@ -1,4 +1,4 @@
-#include "cli/commands/TextForm.h"
+#include "cli/io/TextForm.h"
 
 #include <cstdio>
 #include <string>
