@@ -61,6 +61,20 @@ struct KeySetupKernel : Kernel {
   Kernels::SBoxFn SBoxes;
 };
 
+// GCM's hash: folds Blocks 16-byte blocks of Data into the running hash Y
+// (16 bytes in GCM's byte order), Y = (Y ^ X) * H for each block X.
+using GhashFn = void (*)(const HashKey& Key, std::uint8_t Y[16], const std::uint8_t* Data, std::size_t Blocks);
+struct GhashKernel : Kernel {
+  GhashFn Absorb;
+};
+
+// Counter mode's work around the cipher: the counter blocks, and the
+// keystream added to the data.
+struct CounterKernel : Kernel {
+  void (*Blocks)(std::uint64_t High, std::uint64_t Low, bool Low32, std::uint8_t* Out, std::size_t N);
+  void (*Add)(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes);
+};
+
 namespace Registry {
 
 // A bulk kernel's one-block batch as a chained kernel: a whole batch for
@@ -113,6 +127,23 @@ inline constexpr KeySetupKernel KeySetup[] = {
 #endif
 };
 
+// Every one constant time; the modes take the last one offered, the first
+// is the model the others are checked against.
+inline constexpr GhashKernel Ghash[] = {
+    {{"ghash", Isa::None, true}, Kernels::GhashAbsorb},
+#if defined(__x86_64__) || defined(__i386__)
+    {{"ghash_pclmul", Isa::Pclmul, true}, Kernels::GhashPclmulAbsorb},
+    {{"ghash_avx512clmul", Isa::Avx512 | Isa::Pclmul | Isa::Vpclmulqdq, true}, Kernels::GhashAvx512ClmulAbsorb},
+#endif
+};
+
+inline constexpr CounterKernel Counter[] = {
+    {{"counter", Isa::None, true}, Kernels::CounterBlocks, Kernels::CounterAdd},
+#if defined(__x86_64__) || defined(__i386__)
+    {{"counter_avx512", Isa::Avx512, true}, Kernels::CounterAvx512Blocks, Kernels::CounterAvx512Add},
+#endif
+};
+
 }  // namespace Registry
 
 // The rows of a table that a CPU offers, in table order; room for the whole
@@ -142,6 +173,8 @@ auto OfferedHere() {
 inline std::span<const IndependentKernel> IndependentKernels() { return OfferedHere<Registry::Independent>(); }
 inline std::span<const ChainedKernel> ChainedKernels() { return OfferedHere<Registry::Chained>(); }
 inline std::span<const KeySetupKernel> KeySetupKernels() { return OfferedHere<Registry::KeySetup>(); }
+inline std::span<const GhashKernel> GhashKernels() { return OfferedHere<Registry::Ghash>(); }
+inline std::span<const CounterKernel> CounterKernels() { return OfferedHere<Registry::Counter>(); }
 
 // The offered kernel of that name, or null.
 template <class Row>

@@ -1,12 +1,14 @@
 // The kernels the registry lists (core/dispatch/Registry.h): whole
 // independent blocks, In to Out, each with the signature of BlocksFn, the
-// table runs of the chained modes, and the key setup builders. Only the
+// table runs of the chained modes, the key setup builders, and the GHASH and
+// counter kernels of the modes. Only the
 // registry, the checks and the kernels themselves use these names.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include <twofish/HashKey.h>
 #include "core/math/BlockCipher.h"
 
 namespace Twofish::Core::Kernels {
@@ -90,5 +92,27 @@ void KeysShuffleAvx2SBoxes(int Pairs, const std::uint32_t* L, std::uint32_t* SBo
 // x86 with AVX-512 F and BW only.
 void KeysShuffleAvx512SubKeys(int Pairs, const std::uint32_t* Me, const std::uint32_t* Mo, std::uint32_t* SubKeys);
 void KeysShuffleAvx512SBoxes(int Pairs, const std::uint32_t* L, std::uint32_t* SBox);
+
+// GHASH, GCM's hash: Y = (Y ^ X) * H over the blocks X of Data, from the
+// powers of H in a HashKey, with nothing looked up by the hash key or the
+// data. On any CPU, integer multiplies on operands whose bits are spread
+// apart, so no carry reaches a bit that counts.
+void GhashAbsorb(const HashKey& Key, std::uint8_t Y[16], const std::uint8_t* Data, std::size_t Blocks);
+// x86 with PCLMULQDQ and SSSE3 only: eight blocks per reduction.
+void GhashPclmulAbsorb(const HashKey& Key, std::uint8_t Y[16], const std::uint8_t* Data, std::size_t Blocks);
+// x86 with AVX-512 F, BW and VL and VPCLMULQDQ only: 32 blocks per
+// reduction, four in each register.
+void GhashAvx512ClmulAbsorb(const HashKey& Key, std::uint8_t Y[16], const std::uint8_t* Data, std::size_t Blocks);
+
+// Counter mode's work around the cipher: N counter blocks into Out from the
+// block (High, Low), read as a 128-bit big-endian number, all 128 bits
+// counting up or only the low 32 (the rest kept); and Out = In ^ Stream over
+// Bytes bytes, Out being In or apart from it. Neither branches on the counter
+// or the data.
+void CounterBlocks(std::uint64_t High, std::uint64_t Low, bool Low32, std::uint8_t* Out, std::size_t N);
+void CounterAdd(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes);
+// x86 with AVX-512 F and BW only: four blocks to a register, 64 bytes a step.
+void CounterAvx512Blocks(std::uint64_t High, std::uint64_t Low, bool Low32, std::uint8_t* Out, std::size_t N);
+void CounterAvx512Add(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes);
 
 }  // namespace Twofish::Core::Kernels

@@ -10,13 +10,19 @@
 #include <span>
 #include <string>
 
+#include <twofish/Cmac.h>
 #include <twofish/Component.h>
+#include <twofish/Ctr.h>
 #include <twofish/Errors.h>
 #include <twofish/Exception.h>
 #include <twofish/Export.h>
+#include <twofish/Gcm.h>
+#include <twofish/HashKey.h>
 #include <twofish/KernelPolicy.h>
 #include <twofish/KeyState.h>
 #include <twofish/Messages.h>
+#include <twofish/ModeKernels.h>
+#include <twofish/ModeKey.h>
 #include <twofish/PadCheck.h>
 #include <twofish/QuadWord.h>
 #include <twofish/Rotate.h>
@@ -24,6 +30,7 @@
 #include <twofish/StdStream.h>
 #include <twofish/Stream.h>
 #include <twofish/Types.h>
+#include <twofish/Wiped.h>
 
 namespace Twofish {
 
