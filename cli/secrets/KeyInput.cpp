@@ -23,9 +23,10 @@ void StripLineEnd(TSecret& Key) {
 }
 
 // The first line of the file, without its line end.
-void ReadKeyFile(const std::string& Path, TSecret& Key) {
+void ReadKeyFile(const std::string& Path, const TSecretKind& Kind, TSecret& Key) {
+  const std::string Cannot = std::string("cannot read ") + Kind.Name + " file '" + Path + "'";
   const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) ThrowSystemError("cannot read key file '" + Path + "'", errno);
+  if (Fd < 0) ThrowSystemError(Cannot, errno);
   std::uint8_t Byte = 0;
   for (;;) {
     const ssize_t N = read(Fd, &Byte, 1);
@@ -33,12 +34,13 @@ void ReadKeyFile(const std::string& Path, TSecret& Key) {
     if (N < 0) {
       const int Error = errno;
       close(Fd);
-      ThrowSystemError("cannot read key file '" + Path + "'", Error);
+      ThrowSystemError(Cannot, Error);
     }
     if (N == 0 || Byte == '\n') break;
     if (!Key.Append(Byte)) {
       close(Fd);
-      throw EFailure("the first line of key file '" + Path + "' is too long for a key");
+      throw EFailure(std::string("the first line of ") + Kind.Name + " file '" + Path + "' is too long for a " +
+                     Kind.Name);
     }
   }
   Byte = 0;
@@ -48,26 +50,27 @@ void ReadKeyFile(const std::string& Path, TSecret& Key) {
 
 // The value is overwritten where it lies once read, so that it cannot be read
 // from /proc/PID/environ while the command runs; the variable stays, empty.
-void ReadKeyEnv(const std::string& Name, TSecret& Key) {
+void ReadKeyEnv(const std::string& Name, const TSecretKind& Kind, TSecret& Key) {
   char* Value = std::getenv(Name.c_str());
   if (Value == nullptr) throw EFailure("environment variable '" + Name + "' is not set");
   const std::size_t Length = std::strlen(Value);
   bool Fits = true;
   for (std::size_t i = 0; i < Length && Fits; ++i) Fits = Key.Append(static_cast<std::uint8_t>(Value[i]));
   SecureZero(Value, Length);
-  if (!Fits) throw EFailure("environment variable '" + Name + "' is too long for a key");
+  if (!Fits) throw EFailure("environment variable '" + Name + "' is too long for a " + Kind.Name);
 }
 
 // The question goes to the controlling terminal, so the data may still come
 // from a pipe; without a terminal, or when the caller forbids prompts, the
 // key left out is an error rather than a prompt nobody sees.
-void PromptKey(TSecret& Key, bool Confirm, bool MayPrompt) {
-  if (!MayPrompt || !PromptSecret("Key: ", Key))
-    throw EUsage("no key given and no terminal to ask on: use --key-file or --key-env");
+void PromptKey(TSecret& Key, bool Confirm, bool MayPrompt, const TSecretKind& Kind) {
+  if (!MayPrompt || !PromptSecret(Kind.Prompt, Key, Kind.Name))
+    throw EUsage(std::string("no ") + Kind.Name + " given and no terminal to ask on: use " + Kind.Options);
   if (!Confirm) return;
   TSecret Again;
-  PromptSecret("Key again: ", Again);
-  if (!ConstantTimeEqual(Key.Bytes(), Again.Bytes())) throw EFailure("the two keys typed differ");
+  PromptSecret(Kind.PromptAgain, Again, Kind.Name);
+  if (!ConstantTimeEqual(Key.Bytes(), Again.Bytes()))
+    throw EFailure(std::string("the two ") + Kind.Name + "s typed differ");
 }
 
 void DecodeHexKey(TSecret& Key) {
@@ -105,14 +108,19 @@ void Initialise(TTwofish& Cipher, const TSecret& Key) {
 
 }  // namespace
 
+void ReadSecret(const std::string& File, const std::string& Env, bool MayPrompt, bool Confirm,
+                const TSecretKind& Kind, TSecret& Secret) {
+  if (!File.empty())
+    ReadKeyFile(File, Kind, Secret);
+  else if (!Env.empty())
+    ReadKeyEnv(Env, Kind, Secret);
+  else
+    PromptKey(Secret, Confirm, MayPrompt, Kind);
+}
+
 void LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
   TSecret Key;
-  if (!Options.File.empty())
-    ReadKeyFile(Options.File, Key);
-  else if (!Options.Env.empty())
-    ReadKeyEnv(Options.Env, Key);
-  else
-    PromptKey(Key, Confirm, Options.MayPrompt);
+  ReadSecret(Options.File, Options.Env, Options.MayPrompt, Confirm, ComponentKey, Key);
   if (Options.Hex) DecodeHexKey(Key);
   Initialise(Cipher, Key);
 }

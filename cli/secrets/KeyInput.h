@@ -6,6 +6,8 @@
 
 #include <twofish/Twofish.h>
 
+#include "cli/secrets/Secret.h"
+
 namespace Twofish::Cli {
 
 struct TKeyOptions {
@@ -14,6 +16,22 @@ struct TKeyOptions {
   bool Hex = false;  // the key is written as hex digits
   bool MayPrompt = false;  // else ask on the controlling terminal
 };
+
+// What a secret is called in prompts and messages, and the options that
+// give it otherwise than at the terminal.
+struct TSecretKind {
+  const char* Name;         // "key"
+  const char* Prompt;       // "Key: "
+  const char* PromptAgain;  // "Key again: "
+  const char* Options;      // "--key-file or --key-env"
+};
+inline constexpr TSecretKind ComponentKey{"key", "Key: ", "Key again: ", "--key-file or --key-env"};
+
+// A secret from the first line of File (without its line end), from the
+// variable Env (blanked once read), or else from the terminal when MayPrompt
+// (twice when Confirm). Every copy made on the way is wiped.
+void ReadSecret(const std::string& File, const std::string& Env, bool MayPrompt, bool Confirm,
+                const TSecretKind& Kind, TSecret& Secret);
 
 // Reads the key from the file or variable named, or else asks on the
 // terminal (twice when Confirm), and loads it into Cipher. Every copy of the
