@@ -15,6 +15,7 @@
 
 #include "cli/Failures.h"
 #include "cli/commands/HexInput.h"
+#include "cli/seal/CommandLine.h"
 #include "cli/commands/KernelOption.h"
 #include "cli/commands/Version.h"
 
@@ -141,18 +142,6 @@ std::vector<std::uint8_t> ParseIV(const std::string& Text, bool AnyLength) {
   return *ParseHex(Text);
 }
 
-void AddInput(CLI::App& Sub, TOptions& Options) {
-  Sub.add_option("INPUT", Options.Input, "File to read, or - for standard input (the default)")->type_name("FILE");
-}
-
-void AddOutput(CLI::App& Sub, TOptions& Options) {
-  Sub.add_option("OUTPUT", Options.Output,
-                 "File to write, or - for standard output (the default). A FIFO or a device\n"
-                 "such as /dev/null is written in place; a link stands for the file it names")
-      ->type_name("FILE");
-  Sub.add_flag("-f,--force", Options.Force, "Replace an existing output file");
-}
-
 void AddKey(CLI::App& Sub, TOptions& Options, TRaw& Raw) {
   Sub.add_option("--key-size", Raw.KeyBits, "Key size in bits: 128, 192 or 256 (default 128)")
       ->type_name("BITS")
@@ -246,6 +235,18 @@ std::string VersionText() {
 
 }  // namespace
 
+void AddInput(CLI::App& Sub, TOptions& Options) {
+  Sub.add_option("INPUT", Options.Input, "File to read, or - for standard input (the default)")->type_name("FILE");
+}
+
+void AddOutput(CLI::App& Sub, TOptions& Options) {
+  Sub.add_option("OUTPUT", Options.Output,
+                 "File to write, or - for standard output (the default). A FIFO or a device\n"
+                 "such as /dev/null is written in place; a link stands for the file it names")
+      ->type_name("FILE");
+  Sub.add_flag("-f,--force", Options.Force, "Replace an existing output file");
+}
+
 std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus) {
   TOptions Options;
   TRaw Raw;
@@ -255,7 +256,8 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
   App.require_subcommand(1);
   App.footer(
       "'twofish SUBCOMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong usage.\n"
-      "Decryption checks the pad, which catches most wrong keys; it is no integrity check.");
+      "seal and open authenticate every byte; encrypt and decrypt write the component's\n"
+      "format, whose pad check catches most wrong keys but is no integrity check.");
   App.failure_message([](const CLI::App*, const CLI::Error& E) { return std::string("twofish: ") + E.what() + "\n"; });
 
   const std::pair<CLI::App*, TCommand> Subs[] = {
@@ -264,6 +266,9 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
       {AddMac(App, Options, Raw), TCommand::Mac},
       {AddCodec(App, "encode", "Write INPUT in the component's printable text form", Options), TCommand::Encode},
       {AddCodec(App, "decode", "Turn the printable text form back into bytes", Options), TCommand::Decode},
+      {Seal::AddSeal(App, Options), TCommand::Seal},
+      {Seal::AddOpen(App, Options), TCommand::Open},
+      {Seal::AddKeygen(App, Options), TCommand::Keygen},
       {App.add_subcommand("selftest", "Check the cipher against published values and round trips"),
        TCommand::SelfTest},
   };
