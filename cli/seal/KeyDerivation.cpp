@@ -1,5 +1,6 @@
 #include "cli/seal/KeyDerivation.h"
 
+#include <algorithm>
 #include <string>
 
 #include <sodium.h>
@@ -32,29 +33,29 @@ void Hmac(TBytes Key, std::initializer_list<TBytes> Parts, std::span<std::uint8_
 void Hkdf(TBytes Ikm, TBytes Salt, std::string_view Info, TKey& Out) {
   // An empty salt is HMAC's all-zero key of the hash's length, as RFC 5869 asks.
   TKey Prk;
-  Hmac(Salt, {Ikm}, Prk.Bytes);
+  Hmac(Salt, {Ikm}, *Prk);
   const std::uint8_t Counter = 1;
-  Hmac(Prk.Bytes, {Label(Info), TBytes(&Counter, 1)}, Out.Bytes);
+  Hmac(*Prk, {Label(Info), TBytes(&Counter, 1)}, *Out);
 }
 
 std::array<std::uint8_t, KeyIdSize> KeyId(const TKey& Master) {
-  TWiped<32> Full;
-  Hmac(Master.Bytes, {Label(KeyIdLabel)}, Full.Bytes);
+  TSecretBytes<32> Full;
+  Hmac(*Master, {Label(KeyIdLabel)}, *Full);
   std::array<std::uint8_t, KeyIdSize> Id{};
-  std::copy_n(Full.Bytes.begin(), KeyIdSize, Id.begin());
+  std::copy_n(Full->begin(), KeyIdSize, Id.begin());
   return Id;
 }
 
 std::array<std::uint8_t, MacSize> HeaderMac(const TKey& Master, const THeaderBytes& Header) {
   TKey MacKey;
-  Hkdf(Master.Bytes, {}, HeaderLabel, MacKey);
+  Hkdf(*Master, {}, HeaderLabel, MacKey);
   std::array<std::uint8_t, MacSize> Mac{};
-  Hmac(MacKey.Bytes, {Header.Covered()}, Mac);
+  Hmac(*MacKey, {Header.Covered()}, Mac);
   return Mac;
 }
 
 void PayloadKey(const TKey& Master, std::span<const std::uint8_t, NonceSize> Nonce, TKey& Out) {
-  Hkdf(Master.Bytes, Nonce, PayloadLabel, Out);
+  Hkdf(*Master, Nonce, PayloadLabel, Out);
 }
 
 void Argon2id(TBytes Passphrase, std::span<const std::uint8_t, SaltSize> Salt, const TArgon2Params& Params,
@@ -65,7 +66,7 @@ void Argon2id(TBytes Passphrase, std::span<const std::uint8_t, SaltSize> Salt, c
   int Result = 0;
   {
     const TArgon2MemoryWipe Wipe;
-    Result = crypto_pwhash(Out.Bytes.data(), Out.Bytes.size(), reinterpret_cast<const char*>(Passphrase.data()),
+    Result = crypto_pwhash(Out->data(), Out->size(), reinterpret_cast<const char*>(Passphrase.data()),
                            Passphrase.size(), Salt.data(), Params.Passes, static_cast<std::size_t>(MemoryBytes),
                            crypto_pwhash_ALG_ARGON2ID13);
   }

@@ -15,11 +15,12 @@ std::uint8_t Digit(unsigned Nibble) {
 }  // namespace
 
 void KeyText(const TKey& Key, TKeyText& Text) {
-  for (std::size_t i = 0; i < Key.Bytes.size(); ++i) {
-    Text.Bytes[2 * i] = Digit(Key.Bytes[i] >> 4);
-    Text.Bytes[2 * i + 1] = Digit(Key.Bytes[i] & 15u);
+  std::array<std::uint8_t, 65>& Out = *Text;
+  for (std::size_t i = 0; i < Key->size(); ++i) {
+    Out[2 * i] = Digit((*Key)[i] >> 4);
+    Out[2 * i + 1] = Digit((*Key)[i] & 15u);
   }
-  Text.Bytes[64] = '\n';
+  Out[64] = '\n';
 }
 
 }  // namespace Twofish::Cli::Seal

@@ -9,7 +9,7 @@
 namespace Twofish::Cli::Seal {
 
 // The file's text for Key, wiped with it.
-using TKeyText = TWiped<65>;
+using TKeyText = TSecretBytes<65>;
 void KeyText(const TKey& Key, TKeyText& Text);
 
 }  // namespace Twofish::Cli::Seal

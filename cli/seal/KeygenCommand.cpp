@@ -13,10 +13,10 @@ int RunKeygen(const TOptions& Options) {
   TOutput Output(Options.Output, Options.Force, TOutput::TPrivate{});
   if (Output.IsTerminal()) throw EUsage("keygen never writes a key to a terminal: name a file");
   Seal::TKey Key;
-  Seal::RandomBytes(Key.Bytes);
+  Seal::RandomBytes(*Key);
   Seal::TKeyText Text;
   Seal::KeyText(Key, Text);
-  Output.Stream().Write(Text.Bytes.data(), static_cast<std::int32_t>(Text.Bytes.size()));
+  Output.Stream().Write(Text->data(), static_cast<std::int32_t>(Text->size()));
   Output.Commit();
   return 0;
 }

@@ -12,8 +12,8 @@ void ReadKeyFile(const std::string& Path, TKey& Key) {
   ReadSecret(Path, {}, false, false, ComponentKey, Line);
   const std::string_view Text(reinterpret_cast<const char*>(Line.Bytes().data()), Line.Size());
   // The message never shows the file's characters.
-  if (Text.size() != 2 * Key.Bytes.size() || CheckHex(Text).Fault != THexFault::None ||
-      ParseHex(Text, Key.Bytes) != Key.Bytes.size())
+  if (Text.size() != 2 * Key->size() || CheckHex(Text).Fault != THexFault::None ||
+      ParseHex(Text, *Key) != Key->size())
     throw EFailure("key file '" + Path + "' holds no key: its first line is not 64 hexadecimal digits");
 }
 

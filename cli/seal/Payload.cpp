@@ -11,7 +11,7 @@ namespace {
 
 class TSealChunk : public TChunkWork {
  public:
-  explicit TSealChunk(const TKey& Key) : FGcm(Key.Bytes) {}
+  explicit TSealChunk(const TKey& Key) : FGcm(*Key) {}
 
   bool Run(std::uint64_t Index, bool Last, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out,
            std::size_t& OutSize, std::uint64_t&) const override {
@@ -36,7 +36,7 @@ constexpr std::uint64_t Reach = 8;
 
 class TOpenChunk : public TChunkWork {
  public:
-  explicit TOpenChunk(const TKey& Key) : FGcm(Key.Bytes) {}
+  explicit TOpenChunk(const TKey& Key) : FGcm(*Key) {}
 
   bool Run(std::uint64_t Index, bool Last, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out,
            std::size_t& OutSize, std::uint64_t& Fault) const override {

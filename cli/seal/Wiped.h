@@ -1,27 +1,17 @@
-// A fixed number of secret bytes, wiped when they go.
+// Secret bytes of a fixed count, wiped when they go.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
-#include <twofish/SecureZero.h>
+#include <twofish/Wiped.h>
 
 namespace Twofish::Cli::Seal {
 
 template <std::size_t N>
-struct TWiped {
-  std::array<std::uint8_t, N> Bytes{};
+using TSecretBytes = TWiped<std::array<std::uint8_t, N>>;
 
-  TWiped() = default;
-  ~TWiped() { SecureZero(Bytes.data(), Bytes.size()); }
-  TWiped(const TWiped&) = delete;
-  TWiped& operator=(const TWiped&) = delete;
-
-  std::span<const std::uint8_t, N> View() const noexcept { return Bytes; }
-};
-
-using TKey = TWiped<32>;
+using TKey = TSecretBytes<32>;
 
 }  // namespace Twofish::Cli::Seal
