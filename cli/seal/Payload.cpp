@@ -102,7 +102,7 @@ std::string DescribeFault(const TOpenEnd& End) {
     case TChunkFault::Damaged:
       return Chunk + " is damaged: it does not match its tag";
     case TChunkFault::DamagedLast:
-      return Chunk + ", the last, is damaged or cut short: it does not match its tag";
+      return Chunk + ", the last, is damaged, cut short or added to: it does not match its tag";
     case TChunkFault::OutOfPlace:
       return Chunk + " is out of place: it is chunk " + std::to_string(End.Other) + " of the file";
     case TChunkFault::NotLast:
