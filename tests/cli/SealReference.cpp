@@ -1,6 +1,5 @@
-// A second reader and writer of sealed files, for the tests, made from what
-// the format says and nothing of the command: libgcrypt's Argon2id, its
-// HMAC-SHA-256 and its Twofish in GCM. It holds whole files in memory.
+// A second reader and writer of sealed files, for the tests, over the model
+// in SealModel.h. It holds whole files in memory.
 //   seal-reference open  SECRET IN OUT
 //   seal-reference seal  SECRET [--passes N] [--memory-kib M] [--lanes L]
 //                        [--magic-version V] [--kind K] [--empty-last] IN OUT
@@ -16,22 +15,15 @@
 #include <string>
 #include <vector>
 
-#include <gcrypt.h>
+#include "SealModel.h"
 
 namespace {
 
-using TBytes = std::vector<std::uint8_t>;
-
-constexpr std::size_t Chunk = 65536;
-constexpr std::size_t Tag = 16;
+using namespace Twofish::Test::SealModel;
 
 [[noreturn]] void Fail(const std::string& Why) {
   std::fprintf(stderr, "seal-reference: %s\n", Why.c_str());
   std::exit(1);
-}
-
-void Check(gcry_error_t Error, const char* What) {
-  if (Error != 0) Fail(std::string(What) + ": " + gcry_strerror(Error));
 }
 
 TBytes ReadFile(const std::string& Path) {
@@ -44,82 +36,6 @@ void WriteFile(const std::string& Path, const TBytes& Data) {
   std::ofstream Out(Path, std::ios::binary | std::ios::trunc);
   Out.write(reinterpret_cast<const char*>(Data.data()), static_cast<std::streamsize>(Data.size()));
   if (!Out) Fail("cannot write " + Path);
-}
-
-TBytes Text(const char* Label) { return TBytes(Label, Label + std::strlen(Label)); }
-
-TBytes Hmac(const TBytes& Key, const TBytes& Data) {
-  gcry_mac_hd_t H;
-  Check(gcry_mac_open(&H, GCRY_MAC_HMAC_SHA256, 0, nullptr), "mac open");
-  Check(gcry_mac_setkey(H, Key.data(), Key.size()), "mac key");
-  Check(gcry_mac_write(H, Data.data(), Data.size()), "mac write");
-  TBytes Out(32);
-  std::size_t Size = Out.size();
-  Check(gcry_mac_read(H, Out.data(), &Size), "mac read");
-  gcry_mac_close(H);
-  return Out;
-}
-
-// RFC 5869 with L = 32; no salt is a salt of 32 zero bytes.
-TBytes Hkdf(const TBytes& Ikm, TBytes Salt, const char* Info) {
-  if (Salt.empty()) Salt.assign(32, 0);
-  const TBytes Prk = Hmac(Salt, Ikm);
-  TBytes Block = Text(Info);
-  Block.push_back(1);
-  return Hmac(Prk, Block);
-}
-
-TBytes Argon2id(const std::string& Passphrase, const TBytes& Salt, unsigned long Passes, unsigned long MemoryKiB,
-                unsigned long Lanes) {
-  const unsigned long Params[4] = {32, Passes, MemoryKiB, Lanes};
-  gcry_kdf_hd_t H;
-  Check(gcry_kdf_open(&H, GCRY_KDF_ARGON2, GCRY_KDF_ARGON2ID, Params, 4, Passphrase.data(), Passphrase.size(),
-                      Salt.data(), Salt.size(), nullptr, 0, nullptr, 0),
-        "argon2 open");
-  Check(gcry_kdf_compute(H, nullptr), "argon2");
-  TBytes Out(32);
-  Check(gcry_kdf_final(H, Out.size(), Out.data()), "argon2 final");
-  gcry_kdf_close(H);
-  return Out;
-}
-
-TBytes ChunkNonce(std::uint64_t Index, bool Last) {
-  TBytes Nonce(12, 0);
-  for (int i = 10; i >= 0 && Index != 0; --i, Index >>= 8) Nonce[static_cast<std::size_t>(i)] = Index & 0xFF;
-  Nonce[11] = Last ? 1 : 0;
-  return Nonce;
-}
-
-gcry_cipher_hd_t Gcm(const TBytes& Key, const TBytes& Nonce) {
-  gcry_cipher_hd_t H;
-  Check(gcry_cipher_open(&H, GCRY_CIPHER_TWOFISH, GCRY_CIPHER_MODE_GCM, 0), "gcm open");
-  Check(gcry_cipher_setkey(H, Key.data(), Key.size()), "gcm key");
-  Check(gcry_cipher_setiv(H, Nonce.data(), Nonce.size()), "gcm nonce");
-  return H;
-}
-
-void SealChunk(const TBytes& Key, std::uint64_t Index, bool Last, const std::uint8_t* Plain, std::size_t Size,
-               TBytes& Out) {
-  gcry_cipher_hd_t H = Gcm(Key, ChunkNonce(Index, Last));
-  const std::size_t At = Out.size();
-  Out.resize(At + Size + Tag);
-  Check(gcry_cipher_final(H), "gcm final");
-  if (Size > 0) Check(gcry_cipher_encrypt(H, Out.data() + At, Size, Plain, Size), "gcm encrypt");
-  Check(gcry_cipher_gettag(H, Out.data() + At + Size, Tag), "gcm tag");
-  gcry_cipher_close(H);
-}
-
-bool OpenChunk(const TBytes& Key, std::uint64_t Index, bool Last, const std::uint8_t* Sealed, std::size_t Size,
-               TBytes& Out) {
-  gcry_cipher_hd_t H = Gcm(Key, ChunkNonce(Index, Last));
-  const std::size_t Plain = Size - Tag;
-  const std::size_t At = Out.size();
-  Out.resize(At + Plain);
-  Check(gcry_cipher_final(H), "gcm final");
-  if (Plain > 0) Check(gcry_cipher_decrypt(H, Out.data() + At, Plain, Sealed, Plain), "gcm decrypt");
-  const bool Good = gcry_cipher_checktag(H, Sealed + Plain, Tag) == 0;
-  gcry_cipher_close(H);
-  return Good;
 }
 
 void Put32(TBytes& Out, std::uint32_t Value) {
@@ -242,9 +158,8 @@ TBytes Seal(const TSecret& Secret, const TSealParams& Params, const TBytes& Plai
 
 }  // namespace
 
-int main(int Argc, char** Argv) {
-  if (!gcry_check_version(GCRYPT_VERSION)) Fail("libgcrypt version");
-  gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
+int main(int Argc, char** Argv) try {
+  Start();
   std::vector<std::string> Args(Argv + 1, Argv + Argc);
   if (Args.size() < 3) Fail("usage: seal-reference open|seal SECRET [options] IN OUT");
   const std::string Verb = Args[0];
@@ -274,4 +189,6 @@ int main(int Argc, char** Argv) {
     Fail("unknown verb " + Verb);
   WriteFile(Args[i + 1], Out);
   return 0;
+} catch (const std::exception& E) {
+  Fail(E.what());
 }
