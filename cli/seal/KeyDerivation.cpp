@@ -23,9 +23,12 @@ void RequireSodium() {
 
 void Hmac(TBytes Key, std::initializer_list<TBytes> Parts, std::span<std::uint8_t, 32> Out) {
   RequireSodium();
+  // libsodium takes no null pointer, even for no bytes.
+  static constexpr std::uint8_t None = 0;
   crypto_auth_hmacsha256_state State;
-  crypto_auth_hmacsha256_init(&State, Key.data(), Key.size());
-  for (const TBytes Part : Parts) crypto_auth_hmacsha256_update(&State, Part.data(), Part.size());
+  crypto_auth_hmacsha256_init(&State, Key.empty() ? &None : Key.data(), Key.size());
+  for (const TBytes Part : Parts)
+    if (!Part.empty()) crypto_auth_hmacsha256_update(&State, Part.data(), Part.size());
   crypto_auth_hmacsha256_final(&State, Out.data());
   sodium_memzero(&State, sizeof State);
 }

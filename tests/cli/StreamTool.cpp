@@ -5,7 +5,8 @@
 //                                    it is exactly that pattern
 //   stream-tool peak LIMIT_KIB CMD...  runs CMD and exits with its status, or
 //                                    95 when its peak resident memory passed
-//                                    LIMIT_KIB; the peak goes to stderr
+//                                    LIMIT_KIB (0: no limit); the peak goes
+//                                    to stderr
 // A chunk lost, doubled or moved shows in the pattern, where zeros would not.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -83,7 +84,7 @@ int Peak(long LimitKiB, char** Command) {
   rusage Usage{};
   if (wait4(Child, &Status, 0, &Usage) != Child) return 1;
   std::fprintf(stderr, "stream-tool: %s peak %ld KiB\n", Command[0], Usage.ru_maxrss);
-  if (Usage.ru_maxrss > LimitKiB) return 95;
+  if (LimitKiB > 0 && Usage.ru_maxrss > LimitKiB) return 95;
   return WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status);
 }
 

@@ -153,6 +153,13 @@ TBytes Plaintext(std::size_t Size) {
   return Out;
 }
 
+// A stream over Data; libc's memcpy takes no null pointer, even for no bytes,
+// and an empty vector may have one.
+Twofish::Cli::TSpanStream StreamOf(const TBytes& Data) {
+  static constexpr std::uint8_t None = 0;
+  return Twofish::Cli::TSpanStream(Data.empty() ? std::span<const std::uint8_t>(&None, 0) : std::span(Data));
+}
+
 Seal::TKey FixedKey() {
   Seal::TKey Key;
   for (std::size_t i = 0; i < Key->size(); ++i) (*Key)[i] = static_cast<std::uint8_t>(0xA0 + i);
@@ -169,7 +176,7 @@ TEST_F(SealPieces, PayloadIsTheModelsForAnyThreadCount) {
     const TBytes Expected = Twofish::Test::SealModel::SealPayload(KeyBytes, Plain);
     for (const unsigned Jobs : {1u, 2u, 3u, 8u, 64u, 1000u}) {
       SCOPED_TRACE("size " + std::to_string(Size) + ", jobs " + std::to_string(Jobs));
-      Twofish::Cli::TSpanStream Source(Plain);
+      Twofish::Cli::TSpanStream Source = StreamOf(Plain);
       TSink Sealed;
       Twofish::Cli::TProgress Quiet(false, -1);
       EXPECT_EQ(Seal::SealPayload(Key, Source, Sealed, Jobs, Quiet), Size);

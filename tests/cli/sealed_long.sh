@@ -4,7 +4,9 @@
 
 run keygen key
 BYTES=$(((5 << 30) + 12345))
-LIMIT_KIB=$((64 << 10))
+# A sanitizer's shadow memory and quarantine are no part of the command:
+# such builds set the limit to 0, none.
+LIMIT_KIB=${SEAL_PEAK_LIMIT_KIB:-$((64 << 10))}
 
 "$STREAM_TOOL" pattern $BYTES |
   "$STREAM_TOOL" peak $LIMIT_KIB "$TWOFISH" seal --key-file key 2>seal.err |

@@ -5,7 +5,9 @@
 
 run keygen key
 BYTES=$((384 << 20))
-LIMIT_KIB=$((64 << 10))
+# A sanitizer's shadow memory and quarantine are no part of the command:
+# such builds set the limit to 0, none.
+LIMIT_KIB=${SEAL_PEAK_LIMIT_KIB:-$((64 << 10))}
 
 for jobs in 1 15 1000; do
   "$STREAM_TOOL" pattern $BYTES |
