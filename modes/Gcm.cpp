@@ -11,6 +11,7 @@
 
 #include "modes/Arguments.h"
 #include "modes/CoreKernels.h"
+#include "modes/Ghash.h"
 #include "modes/Keystream.h"
 #include "modes/TagCompare.h"
 #include <twofish/SecureZero.h>
@@ -21,7 +22,11 @@ namespace {
 using Modes::TCounting;
 
 // Bytes encrypted, then hashed, at a time: well inside the first-level cache.
-constexpr std::size_t Piece = 4096;
+constexpr std::size_t Piece = 6144;
+
+// Sealed text up to this long is opened from keystream made in one kernel
+// call with the mask; longer text takes a call of its own for the mask.
+constexpr std::size_t ShortText = 1024;
 
 constexpr std::uint64_t MaxSealed = TGcm::MaxPlain + TGcm::TagSize;
 
@@ -39,8 +44,8 @@ struct TCall {
   std::uint8_t Mask[16] = {};  // E(J0), added to the hash to make the tag
   std::uint8_t Y[16] = {};     // the running hash
 
-  TCall(const TModeKey& K, const Core::HashKey& H, std::span<const std::uint8_t> Nonce)
-      : Kernels(Modes::InForce()), Key(Modes::View(K.State())), Hash(H) {
+  TCall(const Modes::TKernelSet& Set, const TModeKey& K, const Core::HashKey& H, std::span<const std::uint8_t> Nonce)
+      : Kernels(Set), Key(Modes::View(K.State())), Hash(H) {
     if (Nonce.size() == 12) {
       std::memcpy(J0, Nonce.data(), 12);
       J0[15] = 1;
@@ -52,8 +57,6 @@ struct TCall {
       std::memcpy(J0, Y, 16);
       std::memset(Y, 0, 16);
     }
-    Modes::TCounter c = Modes::CounterOf(J0);
-    Modes::Crypt(*Kernels.Independent, Key, c, TCounting::Low32, Mask, Mask, 16, nullptr);
   }
   ~TCall() {
     SecureZero(J0, sizeof J0);
@@ -65,11 +68,9 @@ struct TCall {
 
   void Absorb(std::span<const std::uint8_t> Data) { Modes::AbsorbPadded(*Kernels.Ghash, Hash, Y, Data); }
 
-  // The counter of the first block of data: J0 + 1.
-  Modes::TCounter First() const { return Modes::Advance(Modes::CounterOf(J0), 1, TCounting::Low32); }
-
-  void Crypt(Modes::TCounter& C, const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes) const {
-    Modes::Crypt(*Kernels.Independent, Key, C, TCounting::Low32, In, Out, Bytes, nullptr);
+  // From J0 on: the first call makes the mask with the first blocks of text.
+  void Crypt(Modes::TCounter& C, const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, bool First) {
+    Modes::Crypt(Kernels, Key, C, TCounting::Low32, In, Out, Bytes, {.Lead = First ? Mask : nullptr});
   }
 
   // The lengths in bits, hashed, then the mask added: the tag.
@@ -82,47 +83,63 @@ struct TCall {
   }
 };
 
-void CheckNonce(std::span<const std::uint8_t> Nonce) {
-  Modes::RequireSizeWithin("nonce", Nonce.size(), 1, SIZE_MAX);
-}
+void CheckNonce(std::span<const std::uint8_t> Nonce) { Modes::RequireSizeWithin("nonce", Nonce.size(), 1, SIZE_MAX); }
 
 }  // namespace
 
 TGcm::TGcm(std::span<const std::uint8_t> Key) : FKey(Key) {
   alignas(16) std::uint8_t h[16] = {};
   Modes::TCounter zero{0, 0};
-  Modes::Crypt(*Modes::InForce().Independent, Modes::View(FKey.State()), zero, TCounting::Whole, h, h, 16, nullptr);
-  Modes::MakeHashKey(h, *FHash);
+  const Modes::TKernelSet kernels = Modes::InForce();
+  Modes::Crypt(kernels, Modes::View(FKey.State()), zero, TCounting::Whole, nullptr, nullptr, 0, {.Lead = h});
+  Modes::MakeHashKey(*kernels.Ghash, h, *FHash);
   SecureZero(h, sizeof h);
 }
 
 void TGcm::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
                 std::span<const std::uint8_t> Plain, std::span<std::uint8_t> Out) const {
+  SealWith(Modes::InForce(), Nonce, Ad, Plain, Out);
+}
+
+bool TGcm::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
+                std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const {
+  return OpenWith(Modes::InForce(), Nonce, Ad, Sealed, Out);
+}
+
+void TGcm::SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                    std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Plain,
+                    std::span<std::uint8_t> Out) const {
   CheckNonce(Nonce);
   Modes::RequireSizeWithin("plaintext", Plain.size(), 0, MaxPlain);
   Modes::RequireSize("output", Out.size(), Plain.size() + TagSize);
   Modes::RequireInPlaceOrApart(Plain, Out);
 
-  TCall call(FKey, *FHash, Nonce);
+  TCall call(Kernels, FKey, *FHash, Nonce);
   call.Absorb(Ad);
-  Modes::TCounter c = call.First();
-  for (std::size_t at = 0; at < Plain.size(); at += Piece) {
+  Modes::TCounter c = Modes::CounterOf(call.J0);
+  for (std::size_t at = 0;; at += Piece) {
     const std::size_t n = std::min(Piece, Plain.size() - at);
-    call.Crypt(c, Plain.data() + at, Out.data() + at, n);
+    call.Crypt(c, Plain.data() + at, Out.data() + at, n, at == 0);
     call.Absorb(Out.subspan(at, n));
+    if (at + n == Plain.size()) break;
   }
   call.Finish(Ad.size(), Plain.size(), Out.data() + Plain.size());
 }
 
-bool TGcm::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
-                std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const {
+bool TGcm::OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                    std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Sealed,
+                    std::span<std::uint8_t> Out) const {
   CheckNonce(Nonce);
   Modes::RequireSizeWithin("sealed input", Sealed.size(), TagSize, MaxSealed);
   const std::size_t n = Sealed.size() - TagSize;
   Modes::RequireSize("output", Out.size(), n);
   Modes::RequireInPlaceOrApart(Sealed, Out);
 
-  TCall call(FKey, *FHash, Nonce);
+  TCall call(Kernels, FKey, *FHash, Nonce);
+  Modes::TCounter c = Modes::CounterOf(call.J0);
+  alignas(64) std::uint8_t stream[ShortText] = {};
+  const bool isShort = n <= ShortText;
+  call.Crypt(c, stream, stream, isShort ? n : 0, true);
   call.Absorb(Ad);
   call.Absorb(Sealed.first(n));
   std::uint8_t tag[16];
@@ -131,11 +148,13 @@ bool TGcm::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   SecureZero(tag, sizeof tag);
   if (!good) {
     std::fill(Out.begin(), Out.end(), std::uint8_t{0});
-    return false;
+  } else if (isShort) {
+    for (std::size_t i = 0; i < n; ++i) Out[i] = static_cast<std::uint8_t>(Sealed[i] ^ stream[i]);
+  } else {
+    call.Crypt(c, Sealed.data(), Out.data(), n, false);
   }
-  Modes::TCounter c = call.First();
-  call.Crypt(c, Sealed.data(), Out.data(), n);
-  return true;
+  if (isShort) SecureZero(stream, n);
+  return good;
 }
 
 }  // namespace Twofish

@@ -13,6 +13,11 @@
 
 namespace Twofish {
 
+namespace Modes {
+struct TKernelSet;
+struct TModeAccess;
+}  // namespace Modes
+
 class TWOFISH_API TCmac {
  public:
   static constexpr std::size_t TagSize = 16;
@@ -39,10 +44,16 @@ class TWOFISH_API TCmac {
   ~TCmac() = default;
 
  private:
+  // The operations on the kernels given (TModeAccess, for tests and the
+  // self-test); the public ones take those in force.
+  friend struct Modes::TModeAccess;
+  void UpdateWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Data);
+  std::array<std::uint8_t, TagSize> FinalWith(const Modes::TKernelSet& Kernels);
+
   struct TState {
     std::uint8_t K1[16], K2[16];  // the subkeys for a whole and a padded last block
     std::uint8_t Chain[16];
-    std::uint8_t Last[16];        // the message's last bytes, held until more come or Final
+    std::uint8_t Last[16];  // the message's last bytes, held until more come or Final
     std::uint8_t Held;
   };
 

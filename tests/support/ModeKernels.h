@@ -1,6 +1,6 @@
-// Every kernel the modes can run on, each put in force in turn: the tests of
-// the modes run their cases once per set, so each kernel of each kind (the
-// independent-block ones, the chained ones, GHASH's) gives the same bytes.
+// Every kernel the modes can run on, one set each: the tests of the modes run
+// their cases once per set, so each kernel of each kind (the independent-block
+// ones, the chained ones, the counter ones, GHASH's) gives the same bytes.
 #pragma once
 
 #include <ostream>
@@ -22,15 +22,20 @@ inline void PrintTo(const NamedKernelSet& Set, std::ostream* Out) { *Out << Set.
 inline std::vector<NamedKernelSet> EveryKernelSet() {
   const Modes::TKernelSet base = Modes::Under(TKernelPolicy::Default);
   std::vector<NamedKernelSet> sets;
-  for (const Core::BulkPath& p : Modes::IndependentKernels()) {
+  for (const Core::IndependentKernel& p : Modes::IndependentKernels()) {
     Modes::TKernelSet s = base;
     s.Independent = &p;
     sets.push_back({"independent " + std::string(p.Name), s});
   }
-  for (const Core::ChainedPath& p : Modes::ChainedKernels()) {
+  for (const Core::ChainedKernel& p : Modes::ChainedKernels()) {
     Modes::TKernelSet s = base;
     s.Chained = &p;
     sets.push_back({"chained " + std::string(p.Name), s});
+  }
+  for (const Modes::CounterKernel& c : Modes::CounterKernels()) {
+    Modes::TKernelSet s = base;
+    s.Counter = &c;
+    sets.push_back({"counter " + std::string(c.Name), s});
   }
   for (const Modes::GhashKernel& g : Modes::GhashKernels()) {
     Modes::TKernelSet s = base;
