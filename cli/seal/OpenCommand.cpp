@@ -52,6 +52,8 @@ std::string Bytes(std::uint64_t Count) { return std::to_string(Count) + (Count =
 int RunOpen(const TOptions& Options) {
   TInput Input(Options.Input);
   TOutput Output(Options.Output, Options.Force, Input);
+  // Made while the input stands at its start, so that a file's size is known.
+  TProgress Progress = MakeProgress(Options, Input.Stream());
   THeader Header;
   THeaderBytes Raw;
   ReadHeader(Input.Stream(), Header, Raw);
@@ -61,7 +63,6 @@ int RunOpen(const TOptions& Options) {
   MasterKey(Options, Header, Raw, Master);
   TKey Payload;
   PayloadKey(Master, Header.Nonce, Payload);
-  TProgress Progress = MakeProgress(Options, Input.Stream());
   Progress.Advance(static_cast<std::int64_t>(Raw.Size));
   const unsigned Jobs = Options.Seal.Jobs == 0 ? DefaultThreads() : Options.Seal.Jobs;
   const TOpenEnd End = OpenPayload(Payload, Input.Stream(), Output.Stream(), Jobs, Progress);

@@ -176,6 +176,15 @@ expect_status 2 "no secret and no terminal"
 expect_message "no passphrase given and no terminal to ask on: use --key-file, --passphrase-file or --passphrase-env" \
   "no secret and no terminal"
 
+# The progress line of encrypt, at 100% at the end; not with --quiet.
+head -c $((9 << 20)) /dev/zero >large
+on_tty -- seal --key-file key large large.sealed
+check "grep -q '100%.*MB/s' screen.txt" "seal: no progress line for a large input"
+on_tty -- open --key-file key large.sealed large.opened
+check "grep -q '100%.*MB/s' screen.txt" "open: no progress line for a large input"
+on_tty -- open --quiet --force --key-file key large.sealed large.opened
+check "! grep -q 'MB/s' screen.txt" "open: a progress line despite --quiet"
+
 # --- never printed ---------------------------------------------------------
 key_text=$(head -c 64 key)
 for args in "seal --key-file key plain -" "open --key-file key sealed -" "seal --key-file key.words plain never" \
