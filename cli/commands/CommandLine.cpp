@@ -17,6 +17,7 @@
 
 #include "cli/Failures.h"
 #include "cli/commands/HexInput.h"
+#include "cli/seal/CommandLine.h"
 #include "cli/commands/KernelOption.h"
 #include "cli/commands/Version.h"
 
@@ -147,18 +148,6 @@ std::vector<std::uint8_t> ParseIV(const std::string& Text, bool AnyLength) {
     throw EUsage("--iv: " + std::to_string(Text.size()) +
                  " hexadecimal digits; an IV is 16 bytes, 32 digits (--iv-any-length takes other lengths)");
   return *ParseHex(Text);
-}
-
-void AddInput(CLI::App& Sub, TOptions& Options) {
-  Sub.add_option("INPUT", Options.Input, "File to read, or - for standard input (the default)")->type_name("FILE");
-}
-
-void AddOutput(CLI::App& Sub, TOptions& Options) {
-  Sub.add_option("OUTPUT", Options.Output,
-                 "File to write, or - for standard output (the default). A FIFO or a device\n"
-                 "such as /dev/null is written in place; a link stands for the file it names")
-      ->type_name("FILE");
-  Sub.add_flag("-f,--force", Options.Force, "Replace an existing output file");
 }
 
 void AddKey(CLI::App& Sub, TOptions& Options, TRaw& Raw) {
@@ -295,6 +284,18 @@ std::string VersionText() {
 
 }  // namespace
 
+void AddInput(CLI::App& Sub, TOptions& Options) {
+  Sub.add_option("INPUT", Options.Input, "File to read, or - for standard input (the default)")->type_name("FILE");
+}
+
+void AddOutput(CLI::App& Sub, TOptions& Options) {
+  Sub.add_option("OUTPUT", Options.Output,
+                 "File to write, or - for standard output (the default). A FIFO or a device\n"
+                 "such as /dev/null is written in place; a link stands for the file it names")
+      ->type_name("FILE");
+  Sub.add_flag("-f,--force", Options.Force, "Replace an existing output file");
+}
+
 std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus) {
   TOptions Options;
   TRaw Raw;
@@ -310,13 +311,17 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
       {AddMac(App, Options, Raw), TCommand::Mac},
       {AddCodec(App, "encode", "Write INPUT in the component's printable text form", Options), TCommand::Encode},
       {AddCodec(App, "decode", "Turn the printable text form back into bytes", Options), TCommand::Decode},
+      {Seal::AddSeal(App, Options), TCommand::Seal},
+      {Seal::AddOpen(App, Options), TCommand::Open},
+      {Seal::AddKeygen(App, Options), TCommand::Keygen},
       {App.add_subcommand("selftest", "Check the cipher against published values and round trips"),
        TCommand::SelfTest},
   };
   // Set once the subcommands are made, which would take it over otherwise.
   App.footer(
       "'twofish SUBCOMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong usage.\n"
-      "Decryption checks the pad, which catches most wrong keys; it is no integrity check.");
+      "seal and open authenticate every byte; encrypt and decrypt write the component's\n"
+      "format, whose pad check catches most wrong keys but is no integrity check.");
   // --kernels and --version belong before the subcommand, and are taken
   // after it too.
   for (const auto& Entry : Subs) Entry.first->fallthrough();

@@ -8,6 +8,9 @@ namespace Twofish::Cli {
 int RunCrypt(const TOptions& Options);
 int RunMac(const TOptions& Options);
 int RunCodec(const TOptions& Options);
+int RunSeal(const TOptions& Options);
+int RunOpen(const TOptions& Options);
+int RunKeygen(const TOptions& Options);
 int RunSelfTest();
 
 }  // namespace Twofish::Cli

@@ -8,11 +8,12 @@
 
 #include <twofish/Twofish.h>
 
+#include "cli/seal/Options.h"
 #include "cli/secrets/KeyInput.h"
 
 namespace Twofish::Cli {
 
-enum class TCommand : std::uint8_t { Encrypt, Decrypt, Mac, Encode, Decode, SelfTest };
+enum class TCommand : std::uint8_t { Encrypt, Decrypt, Mac, Encode, Decode, Seal, Open, Keygen, SelfTest };
 
 struct TOptions {
   TCommand Command = TCommand::SelfTest;
@@ -32,6 +33,7 @@ struct TOptions {
   // Decryption refuses a final piece whose pad is not the component's.
   bool PadCheck = true;
   std::optional<std::vector<std::uint8_t>> Expect;
+  Seal::TSealOptions Seal;
 };
 
 }  // namespace Twofish::Cli

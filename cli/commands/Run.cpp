@@ -25,6 +25,12 @@ int Dispatch(const TOptions& Options) {
     case TCommand::Encode:
     case TCommand::Decode:
       return RunCodec(Options);
+    case TCommand::Seal:
+      return RunSeal(Options);
+    case TCommand::Open:
+      return RunOpen(Options);
+    case TCommand::Keygen:
+      return RunKeygen(Options);
     case TCommand::SelfTest:
       return RunSelfTest();
   }

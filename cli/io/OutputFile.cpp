@@ -61,6 +61,9 @@ mode_t Umask() {
 }
 
 // A new file is no more open than the input, and never executable.
+// A key is for its owner alone, whatever the umask and whatever file it replaces.
+constexpr mode_t PrivateMode = 0600;
+
 mode_t NewFileMode(const TInput& Input) {
   const struct stat& In = Input.Info();
   const mode_t From = S_ISREG(In.st_mode) ? In.st_mode : 0666;
@@ -78,7 +81,15 @@ void SyncFolder(const std::string& Folder) {
 }  // namespace
 
 TOutput::TOutput(const std::string& Path, bool Force, const TInput& Input) : FPath(Path), FForce(Force) {
-  if (IsStandard(Path) || NamesStandardOutput(Path)) {
+  Open(&Input);
+}
+
+TOutput::TOutput(const std::string& Path, bool Force, TPrivate) : FPath(Path), FForce(Force), FPrivate(true) {
+  Open(nullptr);
+}
+
+void TOutput::Open(const TInput* Input) {
+  if (IsStandard(FPath) || NamesStandardOutput(FPath)) {
     UseStandardOutput(Input);
     return;
   }
@@ -98,10 +109,11 @@ TOutput::~TOutput() {
 
 bool TOutput::IsTerminal() const { return FTempPath.empty() && isatty(FStream->Fd()); }
 
-void TOutput::UseStandardOutput(const TInput& Input) {
+void TOutput::UseStandardOutput(const TInput* Input) {
   // "twofish encrypt f >>f" would read what it has just written.
   struct stat Info {};
-  if (fstat(STDOUT_FILENO, &Info) == 0 && S_ISREG(Info.st_mode) && SameFile(Info, Input.Info()))
+  if (fstat(STDOUT_FILENO, &Info) == 0 && S_ISREG(Info.st_mode) && Input != nullptr &&
+      SameFile(Info, Input->Info()))
     throw EFailure("input and output are the same file");
   FStream.emplace(STDOUT_FILENO, "standard output");
 }
@@ -120,13 +132,13 @@ void TOutput::OpenInPlace() {
 
 // Sets FTarget to the regular file to create or replace, or leaves it empty
 // for a FIFO or device written in place.
-void TOutput::CheckTarget(const TInput& Input) {
+void TOutput::CheckTarget(const TInput* Input) {
   const std::string Cannot = "cannot write '" + FPath + "'";
   struct stat Info {};
   if (lstat(FPath.c_str(), &Info) != 0) {
     if (errno != ENOENT) ThrowSystemError(Cannot, errno);
     FTarget = FPath;
-    FMode = NewFileMode(Input);
+    FMode = Input != nullptr ? NewFileMode(*Input) : PrivateMode;
     return;
   }
   if (S_ISLNK(Info.st_mode) && stat(FPath.c_str(), &Info) != 0) {
@@ -138,12 +150,12 @@ void TOutput::CheckTarget(const TInput& Input) {
   if (S_ISSOCK(Info.st_mode)) throw EFailure(Cannot + ": it is a socket");
   if (S_ISDIR(Info.st_mode)) ThrowSystemError(Cannot, EISDIR);
   if (!S_ISREG(Info.st_mode)) throw EFailure(Cannot + ": it is not a regular file");
-  if (SameFile(Info, Input.Info())) throw EFailure("input and output are the same file");
+  if (Input != nullptr && SameFile(Info, Input->Info())) throw EFailure("input and output are the same file");
   if (!FForce) throw EFailure("output file '" + FPath + "' exists (use --force to replace it)");
   // A link is kept: the file it names is the one replaced.
   FTarget = RealPath(FPath);
   if (FTarget.empty()) ThrowSystemError(Cannot, errno);
-  FMode = Info.st_mode & 0777;
+  FMode = FPrivate ? PrivateMode : Info.st_mode & 0777;
 }
 
 // The temporary name is short, so it fits wherever the target's name fits,

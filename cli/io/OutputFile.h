@@ -27,6 +27,10 @@ class TOutput {
  public:
   // Refuses an existing file unless Force, and the input's own file always.
   TOutput(const std::string& Path, bool Force, const TInput& Input);
+  // For a secret made from nothing, a new key: no input to compare with, and
+  // a regular file gets mode 0600 whether it is new or replaced.
+  struct TPrivate {};
+  TOutput(const std::string& Path, bool Force, TPrivate);
   ~TOutput();
   TOutput(const TOutput&) = delete;
   TOutput& operator=(const TOutput&) = delete;
@@ -38,9 +42,10 @@ class TOutput {
   void Commit();
 
  private:
-  void UseStandardOutput(const TInput& Input);
+  void Open(const TInput* Input);
+  void UseStandardOutput(const TInput* Input);
   void OpenInPlace();
-  void CheckTarget(const TInput& Input);
+  void CheckTarget(const TInput* Input);
   void CreateTemporary();
   void Publish();
 
@@ -51,6 +56,7 @@ class TOutput {
   int FFd = -1;
   bool FOwnedFd = false;
   mode_t FMode = 0;
+  bool FPrivate = false;
   std::optional<TFdStream> FStream;
 };
 

@@ -23,9 +23,10 @@ void StripLineEnd(TSecret& Key) {
 }
 
 // The first line of the file, without its line end.
-void ReadKeyFile(const std::string& Path, TSecret& Key) {
+void ReadKeyFile(const std::string& Path, const TSecretKind& Kind, TSecret& Key) {
+  const std::string Cannot = std::string("cannot read ") + Kind.Name + " file '" + Path + "'";
   const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) ThrowSystemError("cannot read key file '" + Path + "'", errno);
+  if (Fd < 0) ThrowSystemError(Cannot, errno);
   std::uint8_t Byte = 0;
   for (;;) {
     const ssize_t N = read(Fd, &Byte, 1);
@@ -33,12 +34,13 @@ void ReadKeyFile(const std::string& Path, TSecret& Key) {
     if (N < 0) {
       const int Error = errno;
       close(Fd);
-      ThrowSystemError("cannot read key file '" + Path + "'", Error);
+      ThrowSystemError(Cannot, Error);
     }
     if (N == 0 || Byte == '\n') break;
     if (!Key.Append(Byte)) {
       close(Fd);
-      throw EFailure("the first line of key file '" + Path + "' is too long for a key");
+      throw EFailure(std::string("the first line of ") + Kind.Name + " file '" + Path + "' is too long for a " +
+                     Kind.Name);
     }
   }
   Byte = 0;
@@ -48,30 +50,28 @@ void ReadKeyFile(const std::string& Path, TSecret& Key) {
 
 // The value is overwritten where it lies once read, so that it cannot be read
 // from /proc/PID/environ while the command runs; the variable stays, empty.
-void ReadKeyEnv(const std::string& Name, TSecret& Key) {
+void ReadKeyEnv(const std::string& Name, const TSecretKind& Kind, TSecret& Key) {
   char* Value = std::getenv(Name.c_str());
   if (Value == nullptr) throw EFailure("environment variable '" + Name + "' is not set");
   const std::size_t Length = std::strlen(Value);
   bool Fits = true;
   for (std::size_t i = 0; i < Length && Fits; ++i) Fits = Key.Append(static_cast<std::uint8_t>(Value[i]));
   SecureZero(Value, Length);
-  if (!Fits) throw EFailure("environment variable '" + Name + "' is too long for a key");
+  if (!Fits) throw EFailure("environment variable '" + Name + "' is too long for a " + Kind.Name);
 }
 
 // The question goes to the controlling terminal, so the data may still come
 // from a pipe; without a terminal, or when the caller forbids prompts, the
 // key left out is an error rather than a prompt nobody sees.
-void PromptKey(TSecret& Key, const TKeyOptions& Options, bool Confirm) {
-  const std::string For = Options.For == "-" ? "standard input" : "'" + Options.For + "'";
-  const std::string Question = "Key for " + For +
-                               (Options.Hex ? " (hexadecimal digits, 2 per byte): " : " (1 to 156 bytes): ");
-  if (!Options.MayPrompt || !PromptSecret(Question.c_str(), Key))
-    throw EUsage("no key given and no terminal to ask on: use --key-file or --key-env");
-  if (Key.Size() == 0) throw EFailure("no key typed: a key is 1 to 156 bytes");
+void PromptKey(TSecret& Key, bool Confirm, bool MayPrompt, const TSecretKind& Kind, const std::string& Question) {
+  if (!MayPrompt || !PromptSecret(Question.c_str(), Key, Kind.Name))
+    throw EUsage(std::string("no ") + Kind.Name + " given and no terminal to ask on: use " + Kind.Options);
+  if (Key.Size() == 0) throw EFailure(std::string("no ") + Kind.Name + " typed" + Kind.Empty);
   if (!Confirm) return;
   TSecret Again;
-  PromptSecret("The same key again: ", Again);
-  if (!ConstantTimeEqual(Key.Bytes(), Again.Bytes())) throw EFailure("the two keys typed differ");
+  PromptSecret(Kind.PromptAgain, Again, Kind.Name);
+  if (!ConstantTimeEqual(Key.Bytes(), Again.Bytes()))
+    throw EFailure(std::string("the two ") + Kind.Name + "s typed differ");
 }
 
 void DecodeHexKey(TSecret& Key) {
@@ -118,14 +118,22 @@ void MatchKeySize(TTwofish& Cipher, std::size_t Bytes) {
 
 }  // namespace
 
-std::size_t LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
-  TSecret Key;
-  if (!Options.File.empty())
-    ReadKeyFile(Options.File, Key);
-  else if (!Options.Env.empty())
-    ReadKeyEnv(Options.Env, Key);
+void ReadSecret(const std::string& File, const std::string& Env, bool MayPrompt, bool Confirm,
+                const TSecretKind& Kind, TSecret& Secret, const std::string& Question) {
+  if (!File.empty())
+    ReadKeyFile(File, Kind, Secret);
+  else if (!Env.empty())
+    ReadKeyEnv(Env, Kind, Secret);
   else
-    PromptKey(Key, Options, Confirm);
+    PromptKey(Secret, Confirm, MayPrompt, Kind, Question.empty() ? std::string(Kind.Prompt) : Question);
+}
+
+std::size_t LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
+  const std::string For = Options.For == "-" ? "standard input" : "'" + Options.For + "'";
+  const std::string Question =
+      "Key for " + For + (Options.Hex ? " (hexadecimal digits, 2 per byte): " : " (1 to 156 bytes): ");
+  TSecret Key;
+  ReadSecret(Options.File, Options.Env, Options.MayPrompt, Confirm, ComponentKey, Key, Question);
   if (Options.Hex) DecodeHexKey(Key);
   if (Options.Hex && !Options.SizeGiven) MatchKeySize(Cipher, Key.Size());
   Initialise(Cipher, Key);

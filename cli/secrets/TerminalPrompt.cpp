@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <termios.h>
@@ -50,7 +51,7 @@ class TTerminal {
     }
   }
 
-  void ReadLine(TSecret& Answer) {
+  void ReadLine(TSecret& Answer, const char* Name) {
     Answer.SetSize(0);
     for (;;) {
       char C = 0;
@@ -58,7 +59,7 @@ class TTerminal {
       if (N < 0 && errno == EINTR) continue;
       if (N < 0) ThrowSystemError("terminal", errno);
       if (N == 0 || C == '\n') break;
-      if (!Answer.Append(static_cast<std::uint8_t>(C))) throw EFailure("the key typed is too long");
+      if (!Answer.Append(static_cast<std::uint8_t>(C))) throw EFailure(std::string("the ") + Name + " typed is too long");
     }
     if (Answer.Size() > 0 && Answer.Bytes().back() == '\r') Answer.SetSize(Answer.Size() - 1);
   }
@@ -71,12 +72,12 @@ class TTerminal {
 
 }  // namespace
 
-bool PromptSecret(const char* Question, TSecret& Answer) {
+bool PromptSecret(const char* Question, TSecret& Answer, const char* Name) {
   TTerminal Terminal;
   if (!Terminal.IsOpen()) return false;
   Terminal.EchoOff();
   Terminal.Say(Question);
-  Terminal.ReadLine(Answer);
+  Terminal.ReadLine(Answer, Name);
   return true;
 }
 

@@ -6,7 +6,8 @@
 namespace Twofish::Cli {
 
 // Writes Question to the terminal and reads one line into Answer, line end
-// dropped. False when the process has no terminal to ask on.
-bool PromptSecret(const char* Question, TSecret& Answer);
+// dropped. False when the process has no terminal to ask on. Name is what
+// a message calls the secret.
+bool PromptSecret(const char* Question, TSecret& Answer, const char* Name = "key");
 
 }  // namespace Twofish::Cli
