@@ -12,6 +12,8 @@ void TSpanStream::SetPosition(std::int64_t Value) {
 std::int32_t TSpanStream::Read(void* Buffer, std::int32_t Count) {
   const std::int64_t Left = Size() - FPosition;
   const auto N = static_cast<std::int32_t>(std::clamp<std::int64_t>(Count, 0, Left));
+  // An empty span may have no data pointer at all, which memcpy must not see.
+  if (N == 0) return 0;
   std::memcpy(Buffer, FData.data() + FPosition, static_cast<std::size_t>(N));
   FPosition += N;
   return N;
