@@ -10,7 +10,11 @@
 
 #include <twofish/SecureZero.h>
 #include "cli/Failures.h"
+#include "cli/Quoted.h"
 #include "cli/commands/HexInput.h"
+#include "cli/io/OpenNoWait.h"
+#include "cli/secrets/CoreDumps.h"
+#include "cli/secrets/EarlyKey.h"
 #include "cli/secrets/Secret.h"
 #include "cli/secrets/TerminalPrompt.h"
 
@@ -22,23 +26,31 @@ void StripLineEnd(TSecret& Key) {
   if (Key.Size() > 0 && Key.Bytes().back() == '\r') Key.SetSize(Key.Size() - 1);
 }
 
-// The first line of the file, without its line end.
+// The first line of the file, without its line end. The open never waits:
+// a FIFO with no writer reads as empty, which no key is.
 void ReadKeyFile(const std::string& Path, TSecret& Key) {
-  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) ThrowSystemError("cannot read key file '" + Path + "'", errno);
+  const std::string Cannot = "cannot read key file " + Quoted(Path);
+  const int Fd = OpenNoWait(Path);
+  if (Fd < 0) ThrowSystemError(Cannot, errno);
   std::uint8_t Byte = 0;
+  bool Any = false;
   for (;;) {
     const ssize_t N = read(Fd, &Byte, 1);
     if (N < 0 && errno == EINTR) continue;
     if (N < 0) {
       const int Error = errno;
       close(Fd);
-      ThrowSystemError("cannot read key file '" + Path + "'", Error);
+      ThrowSystemError(Cannot, Error);
     }
+    if (N == 0 && !Any) {
+      close(Fd);
+      throw EFailure("empty key file " + Quoted(Path));
+    }
+    Any = true;
     if (N == 0 || Byte == '\n') break;
     if (!Key.Append(Byte)) {
       close(Fd);
-      throw EFailure("the first line of key file '" + Path + "' is too long for a key");
+      throw EFailure("the first line of key file " + Quoted(Path) + " is too long for a key");
     }
   }
   Byte = 0;
@@ -48,14 +60,29 @@ void ReadKeyFile(const std::string& Path, TSecret& Key) {
 
 // The value is overwritten where it lies once read, so that it cannot be read
 // from /proc/PID/environ while the command runs; the variable stays, empty.
+// main has done so already, before anything else (EarlyKey.h); a caller of
+// Run in its own process has it done here.
 void ReadKeyEnv(const std::string& Name, TSecret& Key) {
-  char* Value = std::getenv(Name.c_str());
-  if (Value == nullptr) throw EFailure("environment variable '" + Name + "' is not set");
-  const std::size_t Length = std::strlen(Value);
-  bool Fits = true;
-  for (std::size_t i = 0; i < Length && Fits; ++i) Fits = Key.Append(static_cast<std::uint8_t>(Value[i]));
-  SecureZero(Value, Length);
-  if (!Fits) throw EFailure("environment variable '" + Name + "' is too long for a key");
+  const std::string Variable = "environment variable " + Quoted(Name);
+  bool TooLong = false;
+  if (!TakenKeyEnvironment(Name, Key, TooLong)) {
+    char* Value = std::getenv(Name.c_str());
+    if (Value == nullptr) throw EFailure(Variable + " is not set");
+    const std::size_t Length = std::strlen(Value);
+    for (std::size_t i = 0; i < Length && !TooLong; ++i) TooLong = !Key.Append(static_cast<std::uint8_t>(Value[i]));
+    SecureZero(Value, Length);
+  }
+  if (TooLong) throw EFailure(Variable + " is too long for a key");
+}
+
+// A tracer attached from the start (before main could make the process
+// undumpable) would see the key in memory as soon as it is read.
+void RefuseWhenTraced() {
+  const long Tracer = TracerPid();
+  if (Tracer == 0) return;
+  ForgetKeyEnvironment();
+  throw EFailure("process " + std::to_string(Tracer) +
+                 " is tracing this one (TracerPid in /proc/self/status): no key is read while it watches");
 }
 
 // The question goes to the controlling terminal, so the data may still come
@@ -106,6 +133,7 @@ void Initialise(TTwofish& Cipher, const TSecret& Key) {
 }  // namespace
 
 void LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
+  RefuseWhenTraced();
   TSecret Key;
   if (!Options.File.empty())
     ReadKeyFile(Options.File, Key);

@@ -38,10 +38,30 @@ expect_status 0 "a 156-byte key"
 run encrypt --key-file key.157 plain sealed.157
 expect_status 1 "a 157-byte key"
 expect_message "Twofish: Key must be between 1 and 156 bytes" "a 157-byte key"
+printf '\n' >key.blank
+run encrypt --key-file key.blank plain sealed.empty
+expect_status 1 "an empty first line"
+expect_message "Twofish: Zero length key is not valid" "an empty first line"
 run encrypt --key-file key.empty plain sealed.empty
-expect_status 1 "an empty key"
-expect_message "Twofish: Zero length key is not valid" "an empty key"
+expect_status 1 "an empty key file"
+expect_message "empty key file 'key.empty'" "an empty key file"
 check "[ ! -e sealed.157 ] && [ ! -e sealed.empty ]" "a refused key left an output file"
+
+# Key and IV files are opened without waiting: a FIFO with no writer is an
+# empty file at once, not a hang; one with a writer, as <(cmd) gives, is
+# waited on for its line.
+mkfifo nobody-writes
+run encrypt --key-file nobody-writes plain sealed.fifo
+expect_status 1 "a key FIFO with no writer"
+expect_message "empty key file 'nobody-writes'" "a key FIFO with no writer"
+run encrypt --key-file key.lf --mode cbc --iv-file nobody-writes plain sealed.fifo
+expect_status 2 "an IV FIFO with no writer"
+expect_message "holds 0 bytes" "an IV FIFO with no writer"
+rm -f sealed
+tf encrypt "${opts[@]}" --key-file <(sleep 0.3; printf '%s\n' "$TEXT_KEY") plain sealed 2>err.txt
+RC=$?
+expect_status 0 "a key from a process that takes its time"
+check "same_file sealed expected" "a key from <(...) gives other ciphertext than EncryptFile"
 
 # Errors about a key never repeat it.
 SECRET='Zebra-Quartz-7741'
