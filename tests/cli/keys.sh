@@ -15,7 +15,7 @@ printf '%s' "$TEXT_KEY" >key.bare
 printf '%s\nsecond line\n' "$TEXT_KEY" >key.twolines
 printf '%s\n' "$text_key_hex" >key.texthex
 for source in "--key-file key.lf" "--key-file key.crlf" "--key-file key.bare" "--key-file key.twolines" \
-  "--key-env TEXT_KEY" "--key-file key.texthex --key-hex" "--key-env TEXT_KEY_HEX --key-hex"; do
+  "--key-env TEXT_KEY" "--key-env=TEXT_KEY" "--key-file key.texthex --key-hex" "--key-env TEXT_KEY_HEX --key-hex"; do
   rm -f sealed
   TEXT_KEY=$TEXT_KEY TEXT_KEY_HEX=$text_key_hex run encrypt "${opts[@]}" $source plain sealed
   expect_status 0 "key from $source"

@@ -67,6 +67,8 @@ for _ in $(seq "$RUNS"); do
     [ -L "$name" ] || holds "$name" original 640 || holds "$name" sealed 640 || ok=0
   done
   [ "$RC" -eq 0 ] || [ "$RC" -eq 1 ] || ok=0
+  # A refused run changes nothing.
+  [ "$RC" -ne 1 ] || { ! holds canary sealed 604 && ! holds box/out sealed 640 && ! holds box/alt sealed 640; } || ok=0
   [ -z "$(ls -A box | grep '^\.twofish-')" ] || ok=0
   check "[ $ok -eq 1 ]" "run with status $RC left: $(ls -l box canary | tr '\n' ' ') $(head -c 200 err.txt)"
   [ "$ok" -eq 1 ] || break
@@ -116,6 +118,20 @@ run encrypt --force "${k[@]}" plain shared/ours
 expect_status 0 "our own link in a sticky folder"
 check "holds secret/precious sealed 600" "our own link in a sticky folder was not followed"
 printf precious >secret/precious
+
+# A link the folder's owner made is followed for another caller too.
+mkdir theirs
+printf old >theirs/target
+chown -R "$other" theirs
+ln -s ../theirs/target shared/owners
+if "${SWAP_AS[@]}" "$TWOFISH" --version >/dev/null 2>&1; then
+  "${SWAP_AS[@]}" "$TWOFISH" encrypt --force "${k[@]}" plain shared/owners >out.txt 2>err.txt </dev/null
+  RC=$?
+  expect_status 0 "the folder owner's link, followed by another user"
+  check "same_file theirs/target expected" "the folder owner's link was not followed"
+else
+  echo "race.sh: $other cannot run the built command from here: the folder owner's link is not tried"
+fi
 
 for _ in $(seq "$RUNS"); do
   plant

@@ -9,10 +9,11 @@ mkdir box
 no_leftovers() { [ -z "$(ls -A box)" ]; }
 
 # A run reading a FIFO whose writer never ends, stopped by each signal once
-# its temporary file exists. (SIGINT and SIGQUIT are ignored by a background
-# job of a script, and stay so; output.sh stops a run with SIGTERM.)
+# its temporary file exists. Job control on, so that a background run does
+# not start with SIGINT and SIGQUIT ignored, as a script's jobs otherwise do.
+set -m
 mkfifo endless
-for sig in HUP ALRM USR1 USR2 PIPE VTALRM PROF XCPU XFSZ ABRT TERM IO PWR SYS STKFLT RTMIN RTMIN+3 RTMAX; do
+for sig in INT QUIT HUP ALRM USR1 USR2 PIPE VTALRM PROF XCPU XFSZ ABRT TERM IO PWR SYS STKFLT RTMIN RTMIN+3 RTMAX; do
   "$TWOFISH" encrypt "${k[@]}" - box/out <endless 2>err.txt &
   pid=$!
   exec 3>endless
@@ -26,6 +27,7 @@ for sig in HUP ALRM USR1 USR2 PIPE VTALRM PROF XCPU XFSZ ABRT TERM IO PWR SYS ST
   expect_status $((128 + $(kill -l "$sig"))) "a run stopped by SIG$sig"
   check "no_leftovers" "a run stopped by SIG$sig left: $(ls -A box)"
 done
+set +m
 
 # A decrypt that meets the file-size limit part way: nothing of the
 # plaintext is left, neither under the temporary name nor the output's.
