@@ -3,11 +3,14 @@
 #include <bit>
 #include <cstring>
 
-#include <twofish/Twofish.h>
-#include "component/Valid.h"
-#include "core/ModeRuns.h"
-#include "platform/io/Hex.h"
+#include <twofish/Messages.h>
 #include <twofish/SecureZero.h>
+#include <twofish/Twofish.h>
+
+#include "component/Raise.h"
+#include "component/Valid.h"
+#include "core/front/ModeRuns.h"
+#include "platform/io/Hex.h"
 
 namespace Twofish {
 namespace {
@@ -128,7 +131,7 @@ void TTwofish::DecryptBlockMode() {
 // The core's runs give the bytes and the chain of one step per block; the
 // step's other traces, the last incoming block in FHold (where the step keeps
 // one) and the last outgoing block in FBlock, are set here to match.
-void TTwofish::RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt) {
+void TTwofish::RunBlocks(const Core::Selection& With, std::uint8_t* Data, std::size_t Count, bool Encrypt) {
   if (Count < 16) return;
   // As in the steps: a mode without one gives zeros, never the input.
   if (!IsValid(FCipherMode)) {
@@ -144,16 +147,16 @@ void TTwofish::RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt) {
   if (holdsInput) std::memcpy(FHold.data(), last, 16);
   switch (FCipherMode) {
     case TCipherMode::ECB:
-      Encrypt ? Core::EcbEncrypt(key, Data, blocks) : Core::EcbDecrypt(key, Data, blocks);
+      Encrypt ? Core::EcbEncrypt(With, key, Data, blocks) : Core::EcbDecrypt(With, key, Data, blocks);
       break;
     case TCipherMode::CBC:
-      Encrypt ? Core::CbcEncrypt(key, chain, Data, blocks) : Core::CbcDecrypt(key, chain, Data, blocks);
+      Encrypt ? Core::CbcEncrypt(With, key, chain, Data, blocks) : Core::CbcDecrypt(With, key, chain, Data, blocks);
       break;
     case TCipherMode::CFB:
-      Encrypt ? Core::CfbEncrypt(key, chain, Data, blocks) : Core::CfbDecrypt(key, chain, Data, blocks);
+      Encrypt ? Core::CfbEncrypt(With, key, chain, Data, blocks) : Core::CfbDecrypt(With, key, chain, Data, blocks);
       break;
     case TCipherMode::OFB:
-      Core::OfbCrypt(key, chain, Data, blocks);
+      Core::OfbCrypt(With, key, chain, Data, blocks);
       break;
   }
   std::memcpy(FBlock.data(), last, 16);
@@ -176,7 +179,7 @@ void TTwofish::DecryptBlock(const TBlock& InBlock, TBlock& OutBlock) {
 // The mode is checked before the key here, and after it in CBCMACString.
 void TTwofish::CBCMACBlock(TBlock& MacBlock) {
   MacBlock.fill(0);
-  if (FCipherMode != TCipherMode::CBC) throw EKeyError("Twofish: Mode must be CBC for CBCMAC");
+  if (FCipherMode != TCipherMode::CBC) Raise<EKeyError>(Messages::MacNeedsCBC);
   CheckKeys();
   MacBlock = FChain;
 }

@@ -35,7 +35,7 @@ expect_status 0 "selftest"
 check "[ \$(grep -c '^ok  *known answer\|^ok  *round trip' out.txt) -eq 10 ] && ! grep -q FAIL out.txt" \
   "selftest does not report ten passed checks of the cipher"
 check "grep -q '^ok  *kernel, independent portable_ct$' out.txt && grep -q '^ok  *kernel, chained portable_ct$' out.txt &&
-  grep -q '^ok  *kernel, key setup portable$' out.txt" "selftest does not check every kind of kernel"
+  grep -q '^ok  *kernel, key setup keys_tables$' out.txt" "selftest does not check every kind of kernel"
 run --kernels constant-time selftest
 expect_status 0 "selftest under the constant-time policy"
 

@@ -23,7 +23,7 @@ run decrypt --force "${k[@]}" plain box/keep
 expect_status 1 "decrypt of a non-ciphertext with --force"
 check "same_file box/keep keep.copy" "a failing decrypt changed the existing output"
 run decrypt --force --mode cbc "${k[@]}" box/sealed box/keep
-expect_status 1 "decrypt without the IV with --force"
+expect_status 2 "decrypt without the IV with --force"
 check "same_file box/keep keep.copy" "a decrypt refused for its IV changed the existing output"
 # (Fixed bytes, so that the wrong key fails the pad check every time.)
 head -c 3000 /dev/zero | tr '\0' 'f' >fixed
@@ -95,6 +95,8 @@ encode both both|same FIFO
 encrypt --force --key-file k.txt --key-hex plain k.txt|is the file of --key-file 'k.txt'
 decrypt --force --key-file k.txt --key-hex box/sealed k.link|is the file of --key-file
 encrypt --force --mode cbc --iv-file iv.bin ${k[*]} plain iv.bin|is the file of --iv-file 'iv.bin'
+encrypt --force --mode cbc --new-iv k.txt --key-file k.txt --key-hex plain sealed.new|--new-iv 'k.txt' is the file of --key-file
+encrypt --force --mode cbc --new-iv plain ${k[*]} plain sealed.new|--new-iv 'plain' is INPUT or OUTPUT
 CASES
 timeout 10 setsid -w "$TWOFISH" encrypt ${k[*]} - - <both >both 2>err.txt &
 exec 3<>both

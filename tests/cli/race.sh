@@ -7,9 +7,9 @@
 
 SWAPPER=$4
 RUNS=300
-k=(--key-file key.hex --key-hex)
+k=(--mode ecb --key-file key.hex --key-hex)
 make_data 3000 plain
-"$REFERENCE" file ecb 128 "${KEY_HEX:0:32}" - plain expected
+"$REFERENCE" file ecb 256 "$KEY_HEX" - plain expected
 
 # race A B ARGS...: the command with ARGS while A and B are exchanged; the
 # swapper runs as $SWAP_AS when that is set. RC is the command's status; a

@@ -4,7 +4,7 @@
 # standard output (SIGPIPE) still ends the command without a word.
 . "$(dirname "$0")/lib.sh"
 
-k=(--key-file key.hex --key-hex)
+k=(--mode ecb --key-file key.hex --key-hex)
 mkdir box
 no_leftovers() { [ -z "$(ls -A box)" ]; }
 

@@ -36,7 +36,7 @@ for name in "$(stable_file 0 /proc/cpuinfo /proc/kallsyms /proc/self/mountinfo)"
   expect_status 0 "encrypt $name"
   check "[ -s from-pipe ] && same_file from-name from-pipe" \
     "encrypt $name: $(wc -c <from-name) bytes, from a pipe $(wc -c <from-pipe)"
-  "$REFERENCE" file cbc 128 "${KEY_HEX:0:32}" "$IV_HEX" "$name" by-reference
+  "$REFERENCE" file cbc 256 "$KEY_HEX" "$IV_HEX" "$name" by-reference
   check "same_file by-reference from-pipe" "EncryptFile of $name: $(wc -c <by-reference) bytes"
   piped=$(tf mac "${keys[@]}" - <content)
   run mac "${keys[@]}" "$name"

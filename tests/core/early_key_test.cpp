@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "CoreKey.h"
-#include "core/Tables.h"
+#include "core/CoreKey.h"
+#include "core/math/Tables.h"
 #include "support/Vectors.h"
 
 namespace Twofish::Test {
