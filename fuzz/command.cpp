@@ -238,11 +238,15 @@ void Check(TFuzzInput& In) {
 
   std::string Stdout;
   const int Status = Command(Args, Stdin, Stdout);
-  // What the command says is one line, whatever the names hold.
+  // Each thing the command says (a warning, an error) is one line of its
+  // own, whatever the names hold, and no escape reaches the terminal.
   const std::string Said = ReadWhole(PathOf("stderr"));
-  if (Said.rfind("twofish: ", 0) == 0)
-    RequireRun(Said.find('\n') == Said.size() - 1 && Said.find('\x1b') == std::string::npos,
-               "a message is one printable line", {Args});
+  if (Said.rfind("twofish: ", 0) == 0) {
+    bool Lines = !Said.empty() && Said.back() == '\n';
+    for (std::size_t At = 0; Lines && At < Said.size(); At = Said.find('\n', At) + 1)
+      Lines = Said.compare(At, 9, "twofish: ") == 0;
+    RequireRun(Lines && Said.find('\x1b') == std::string::npos, "every message is a printable line", {Args});
+  }
   // The files a run needs are never its output, and a FIFO is never both
   // its input and its output: refused as wrong usage, before anything is read.
   const auto Named = [&Args](const std::string& Option, const std::string& File) {
