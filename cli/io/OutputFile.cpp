@@ -8,7 +8,9 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <linux/magic.h>
 #include <sys/random.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "cli/io/SignalCleanup.h"
@@ -92,6 +94,14 @@ bool MayFollow(int Folder, const struct stat& Link) {
   if (fstat(Folder, &Info) != 0) return false;
   const bool Shared = (Info.st_mode & S_ISVTX) != 0 && (Info.st_mode & S_IWOTH) != 0;
   return !Shared || Link.st_uid == geteuid() || Link.st_uid == Info.st_uid;
+}
+
+// A descriptor's entry in /proc (/dev/fd/N, /proc/self/fd/N) names a pipe
+// or socket by no path ("pipe:[1234]"): only opening through it reaches what
+// it stands for.
+bool IsProcFolder(int Folder) {
+  struct statfs Info {};
+  return fstatfs(Folder, &Info) == 0 && Info.f_type == PROC_SUPER_MAGIC;
 }
 
 std::string ReadLink(int Folder, const std::string& Base, const std::string& Cannot) {
@@ -182,6 +192,11 @@ void TOutput::Resolve() {
       throw EFailure(FCannot + ": it is a link in a sticky folder that others may write to, owned by neither " +
                      "you nor the folder's owner (the protected_symlinks rule)");
     const std::string Target = ReadLink(FFolder, FBase, FCannot);
+    if (Target[0] != '/' && IsProcFolder(FFolder)) {
+      if (fstatat(FFolder, FBase.c_str(), &FInfo, 0) != 0) ThrowSystemError(FCannot, errno);
+      FThrough = true;
+      return;
+    }
     auto [TargetFolder, TargetBase] = Split(Target);
     const int Next = OpenFolder(Target[0] == '/' ? AT_FDCWD : FFolder, TargetFolder);
     if (Next < 0 && errno == ENOENT) throw EFailure(FCannot + ": it is a link to a file that does not exist");
@@ -199,6 +214,7 @@ void TOutput::Check(const TInput& Input) {
   }
   const mode_t Type = FInfo.st_mode;
   if (S_ISFIFO(Type) || S_ISCHR(Type)) return;
+  if (FThrough) throw EFailure(FCannot + ": it names a descriptor that is not a pipe or a device");
   if (S_ISBLK(Type)) throw EFailure(FCannot + ": it is a block device");
   if (S_ISSOCK(Type)) throw EFailure(FCannot + ": it is a socket");
   if (S_ISDIR(Type)) ThrowSystemError(FCannot, EISDIR);
@@ -210,7 +226,7 @@ void TOutput::Check(const TInput& Input) {
 
 void TOutput::OpenInPlace() {
   do {
-    FFd = openat(FFolder, FBase.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+    FFd = openat(FFolder, FBase.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (FThrough ? 0 : O_NOFOLLOW));
   } while (FFd < 0 && errno == EINTR);
   if (FFd < 0) ThrowSystemError(FCannot, errno);
   FOwnedFd = true;

@@ -19,7 +19,8 @@
 // that name still holds the file checked (same device and inode). In a
 // sticky folder anyone may write to (/tmp), a link is followed only when the
 // caller or the folder's owner owns it, the rule the kernel applies with
-// protected_symlinks.
+// protected_symlinks. A descriptor's link in /proc that names a pipe or a
+// device (/dev/fd/63 of a process substitution) is opened through.
 #pragma once
 
 #include <optional>
@@ -64,6 +65,7 @@ class TOutput {
   int FFolder = -1;  // holds the final name: O_PATH
   std::string FBase;  // the final name in FFolder
   bool FExists = false;  // FBase held FInfo when checked
+  bool FThrough = false;  // FBase is a descriptor's link in /proc, opened through
   struct stat FInfo {};
   std::string FTempName;  // in FFolder
   int FFd = -1;
