@@ -9,12 +9,15 @@ k=(--key-file key.128 --key-hex --quiet)
 export WRONG=0F0E0D0C0B0A09080706050403020100
 
 # Right keys still decrypt, wrong keys are refused with nothing written, for
-# one block (whose chain is the IV), two, and many.
+# one block (whose chain is the IV), two, and many. The data is fixed, not
+# random: a wrong key passes a pad check about once in 256, and with fixed
+# bytes whether it does is settled once for every run.
+fixed_data() { seq 1 100000 | head -c "$1" >"$2"; }
 for mode in ecb cbc cfb ofb; do
   iv=()
   [ "$mode" = ecb ] || iv=(--iv "$IV_HEX")
   for size in 0 15 16 31 10000; do
-    make_data "$size" "plain.$size"
+    fixed_data "$size" "plain.$size"
     rm -f sealed
     run encrypt --mode "$mode" "${iv[@]}" "${k[@]}" "plain.$size" sealed
     rm -f opened
