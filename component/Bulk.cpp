@@ -68,6 +68,34 @@ void WritePiece(TStream& Dest, const std::uint8_t* Data, std::int32_t Count) {
   if (Count > 0 && Dest.Write(Data, Count) != Count) Raise<EFileError>(Messages::ShortWrite);
 }
 
+// The library's own file stream is read until a read gives nothing, since a
+// file's size need not say what it holds (proc and sys files, some network
+// file systems say 0 or 4096). Any other stream keeps its contract: its Size
+// says how much to take.
+bool ReadsToEnd(const TStream& Source) { return dynamic_cast<const Platform::TFileStream*>(&Source) != nullptr; }
+
+// What is left by the size of a file stream, or 0 for one without a size or
+// a position to ask (a pipe reached by name).
+std::int64_t SizeHint(TStream& Source) {
+  try {
+    return Remaining(Source);
+  } catch (const EInOutError&) {
+    return 0;
+  }
+}
+
+// The next ciphertext piece of a stream read to its end, as ReadCipherPiece
+// below does for a pipe: after a whole piece one byte more is read into the
+// spare position 4096, and Carry says it is there to begin the next piece.
+std::int32_t ReadStreamPiece(TStream& Source, std::uint8_t* Buffer, bool& Carry) {
+  const std::int32_t First = Carry ? 1 : 0;
+  if (Carry) Buffer[0] = Buffer[TTwofish::PieceSize];
+  const std::int32_t Count = First + Source.Read(Buffer + First, TTwofish::PieceSize - First);
+  Carry = Count == TTwofish::PieceSize && Source.Read(Buffer + TTwofish::PieceSize, 1) == 1;
+  if (!WellFormedLength(Count)) Raise<EInputError>(Messages::BadLength);
+  return Count;
+}
+
 // --- files ---
 
 void OpenInput(TFile& In, const std::string& Name) {
@@ -148,6 +176,21 @@ void TTwofish::EncryptStream(TStream& Source, TStream& Dest) {
   CheckKeys();
   const Core::Selection kernels = Core::Selected();  // every piece on the kernels it starts with
   RequireDistinct(Source, Dest);
+  if (ReadsToEnd(Source)) {
+    // The same pieces as below when the size is right: whole ones, then the
+    // rest (0 to 4095 bytes) padded in a write of its own.
+    for (;;) {
+      const std::int32_t Got = Source.Read(FBuffer, PieceSize);
+      if (Got < PieceSize) {
+        const std::int32_t Count = Pad(Buffer(), Got);
+        RunBuffer(kernels, Count, true);
+        WritePiece(Dest, FBuffer, Count);
+        return;
+      }
+      RunBuffer(kernels, PieceSize, true);
+      WritePiece(Dest, FBuffer, PieceSize);
+    }
+  }
   const std::int64_t Size = Remaining(Source);
   for (std::int64_t Whole = Size / PieceSize; Whole > 0; --Whole) {
     ReadPiece(Source, FBuffer, PieceSize);
@@ -166,6 +209,22 @@ void TTwofish::DecryptStream(TStream& Source, TStream& Dest) {
   CheckKeys();
   const Core::Selection kernels = Core::Selected();  // every piece on the kernels it starts with
   RequireDistinct(Source, Dest);
+  if (ReadsToEnd(Source)) {
+    // A size of 0 says nothing of a file read to its end; one that cannot be
+    // whole blocks is still refused before anything is read.
+    const std::int64_t Size = SizeHint(Source);
+    if (Size > 0 && !WellFormedLength(Size)) Raise<EInputError>(Messages::BadLength);
+    bool Carry = false;
+    for (;;) {
+      const std::int32_t Count = ReadStreamPiece(Source, FBuffer, Carry);
+      RunBuffer(kernels, Count, false);
+      if (!Carry) {
+        WritePiece(Dest, FBuffer, Unpad(Buffer(), Count));
+        return;
+      }
+      WritePiece(Dest, FBuffer, Count);
+    }
+  }
   const std::int64_t Size = Remaining(Source);
   if (!WellFormedLength(Size)) Raise<EInputError>(Messages::BadLength);
   // The final piece is 1 to 4096 bytes: a whole piece when the size is a
@@ -207,22 +266,27 @@ void TTwofish::DecryptFile(const std::string& InFile, const std::string& OutFile
   TFile In;
   TFile Out;
   OpenInput(In, InFile);
-  // Malformed ciphertext is refused before the output is created, so an
-  // existing output file stays as it was. A pipe's length shows only at its
-  // end, where its last piece is refused.
+  // Malformed ciphertext in a file is refused before the output is created,
+  // so an existing output file stays as it was: by its size when that cannot
+  // be whole blocks, and by its first piece, since a size of 0 may stand for
+  // any content (proc files). A length that shows only later, at a pipe's
+  // end or past a size that said too little, is refused there.
   const bool Pipe = !Platform::IsRegularFile(In);
-  if (!Pipe && !WellFormedLength(Platform::FileSize(In))) Raise<EInputError>(Messages::BadLength);
-  OpenOutput(Out, In, OutFile);
-  bool AtEnd = false;
+  const std::int64_t Size = Pipe ? 0 : Platform::FileSize(In);
+  if (Size > 0 && !WellFormedLength(Size)) Raise<EInputError>(Messages::BadLength);
   bool Carry = false;
-  do {
-    std::int32_t Count = ReadCipherPiece(In, Pipe, FBuffer, Carry);
+  std::int32_t Count = Pipe ? 0 : ReadCipherPiece(In, Pipe, FBuffer, Carry);
+  OpenOutput(Out, In, OutFile);
+  if (Pipe) Count = ReadCipherPiece(In, Pipe, FBuffer, Carry);
+  for (;;) {
     RunBuffer(kernels, Count, false);
-    AtEnd = Platform::EofFile(In);
+    const bool AtEnd = Platform::EofFile(In);
     if (AtEnd) Count = Unpad(Buffer(), Count);
     // A final piece of nothing but pad leaves nothing to write.
     if (Count > 0) WriteFilePiece(Out, FBuffer, Count);
-  } while (!AtEnd);
+    if (AtEnd) break;
+    Count = ReadCipherPiece(In, Pipe, FBuffer, Carry);
+  }
   CloseBoth(In, Out);
 }
 

@@ -11,6 +11,7 @@
 #include <sanitizer/common_interface_defs.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -180,6 +181,7 @@ void Check(TFuzzInput& In) {
   std::error_code Ignored;
   for (const char* Name : {"in", "out", "back", "old", "key", "iv", "cipher"}) fs::remove(PathOf(Name), Ignored);
   fs::create_directories(Scratch() / "dir");
+  if (!fs::exists(PathOf("fifo"))) Require(::mkfifo(PathOf("fifo").c_str(), 0600) == 0, "a FIFO to read and write");
 
   const std::uint8_t Shape = In.Byte();
   std::string Key = In.Bytes(1 + In.Byte() % 40);
@@ -208,13 +210,22 @@ void Check(TFuzzInput& In) {
   if (Flags & 16) Args.push_back(RawOption(In));
 
   // Input and output among the folder's names, standard input and output,
-  // a folder, a missing one and the null device.
-  static const char* Inputs[] = {"in", "-", "missing", "dir", "/dev/null", "in"};
-  static const char* Outputs[] = {"out", "-", "dir/none/out", "/dev/null", "in", "old", "out", "dir"};
+  // a folder, a missing one, the null device, the key and IV files, a name
+  // with control characters, and a FIFO, which is taken only as both input
+  // and output (as input alone it would wait for a writer for ever).
+  static const char* Inputs[] = {"in", "-", "missing", "dir", "/dev/null", "in", "fifo"};
+  static const char* Outputs[] = {"out", "-",  "dir/none/out", "/dev/null", "in", "old", "out", "dir",
+                                  "key", "iv", "dir/none/a\nb\x1b[0m"};
   const auto Name = [](const char* N) { return N[0] == '/' || N[0] == '-' ? std::string(N) : PathOf(N); };
-  const std::string InputName = Name(Inputs[In.Byte() % 6]);
-  const std::string OutputName = Name(Outputs[In.Byte() % 8]);
+  std::string InputName = Name(Inputs[In.Byte() % 7]);
+  std::string OutputName = Name(Outputs[In.Byte() % 11]);
   const std::uint8_t Places = In.Byte() % 3;
+  if (InputName == PathOf("fifo")) {
+    if (Places == 2)
+      OutputName = InputName;
+    else
+      InputName = PathOf("in");
+  }
   if (Places >= 1) Args.push_back(InputName);
   if (Places >= 2) Args.push_back(OutputName);
 
@@ -222,9 +233,33 @@ void Check(TFuzzInput& In) {
   const bool DataInFile = (Flags & 32) == 0;
   if (DataInFile) WriteWhole(PathOf("in"), Data);
   const std::string Stdin = DataInFile ? std::string() : Data;
+  const std::string KeyBefore = ReadWhole(PathOf("key"));
+  const std::string IVBefore = ReadWhole(PathOf("iv"));
 
   std::string Stdout;
   const int Status = Command(Args, Stdin, Stdout);
+  // Each thing the command says (a warning, an error) is one line of its
+  // own, whatever the names hold, and no escape reaches the terminal.
+  const std::string Said = ReadWhole(PathOf("stderr"));
+  if (Said.rfind("twofish: ", 0) == 0) {
+    bool Lines = !Said.empty() && Said.back() == '\n';
+    for (std::size_t At = 0; Lines && At < Said.size(); At = Said.find('\n', At) + 1)
+      Lines = Said.compare(At, 9, "twofish: ") == 0;
+    RequireRun(Lines && Said.find('\x1b') == std::string::npos, "every message is a printable line", {Args});
+  }
+  // The files a run needs are never its output, and a FIFO is never both
+  // its input and its output: refused as wrong usage, before anything is read.
+  const auto Named = [&Args](const std::string& Option, const std::string& File) {
+    for (std::size_t i = 0; i + 1 < Args.size(); ++i)
+      if (Args[i] == Option && Args[i + 1] == File) return true;
+    return false;
+  };
+  const bool KeyOut = Places == 2 && OutputName == PathOf("key") && Named("--key-file", PathOf("key"));
+  const bool IVOut = Places == 2 && OutputName == PathOf("iv") && Named("--iv-file", PathOf("iv"));
+  const bool FifoBoth = Places == 2 && OutputName == PathOf("fifo");
+  if (KeyOut || IVOut || FifoBoth) RequireRun(Status != 1, "names that must not meet are not a failure", {Args});
+  if (KeyOut) RequireRun(ReadWhole(PathOf("key")) == KeyBefore, "the key file is never the output", {Args});
+  if (IVOut) RequireRun(ReadWhole(PathOf("iv")) == IVBefore, "the IV file is never the output", {Args});
   // A raw option may ask for help, which succeeds without encrypting.
   if (Sub != "encrypt" || Status != 0 || (Flags & 16)) return;
 

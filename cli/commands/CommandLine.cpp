@@ -16,10 +16,13 @@
 #include <twofish/Messages.h>
 
 #include "cli/Failures.h"
+#include "cli/Quoted.h"
 #include "cli/commands/HexInput.h"
 #include "cli/seal/CommandLine.h"
 #include "cli/commands/KernelOption.h"
+#include "cli/commands/NamesApart.h"
 #include "cli/commands/Version.h"
+#include "cli/io/OpenNoWait.h"
 
 namespace Twofish::Cli {
 
@@ -113,8 +116,8 @@ bool LooksLikeHexText(const std::vector<std::uint8_t>& Bytes) {
 std::vector<std::uint8_t> ReadIVFile(const std::string& Path, bool AnyLength) {
   constexpr std::size_t Limit = 4096;
   if (Path.empty()) throw EUsage("--iv-file: the file name is empty");
-  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) ThrowSystemError("cannot read IV file '" + Path + "'", errno);
+  const int Fd = OpenNoWait(Path);
+  if (Fd < 0) ThrowSystemError("cannot read IV file " + Quoted(Path), errno);
   std::vector<std::uint8_t> Bytes(Limit + 1);
   std::size_t Have = 0;
   for (;;) {
@@ -123,15 +126,15 @@ std::vector<std::uint8_t> ReadIVFile(const std::string& Path, bool AnyLength) {
     if (N < 0) {
       const int Error = errno;
       close(Fd);
-      ThrowSystemError("cannot read IV file '" + Path + "'", Error);
+      ThrowSystemError("cannot read IV file " + Quoted(Path), Error);
     }
     if (N == 0 || (Have += static_cast<std::size_t>(N)) == Bytes.size()) break;
   }
   close(Fd);
-  if (Have > Limit) throw EUsage("--iv-file: '" + Path + "' is larger than 4096 bytes");
+  if (Have > Limit) throw EUsage("--iv-file: " + Quoted(Path) + " is larger than 4096 bytes");
   Bytes.resize(Have);
   if (AnyLength || Have == IVSize) return Bytes;
-  std::string Message = "--iv-file: '" + Path + "' holds " + std::to_string(Have) +
+  std::string Message = "--iv-file: " + Quoted(Path) + " holds " + std::to_string(Have) +
                         " bytes; an IV file holds the IV's 16 bytes as they are";
   if (LooksLikeHexText(Bytes)) Message += " (it looks like hexadecimal text: give that text with --iv)";
   throw EUsage(Message + "; --iv-any-length takes other lengths");
@@ -140,7 +143,7 @@ std::vector<std::uint8_t> ReadIVFile(const std::string& Path, bool AnyLength) {
 std::vector<std::uint8_t> ParseIV(const std::string& Text, bool AnyLength) {
   const THexCheck Check = CheckHex(Text);
   if (Check.Fault == THexFault::NotDigit)
-    throw EUsage("--iv: '" + std::string(1, Text[Check.Position]) + "' at position " +
+    throw EUsage("--iv: " + Quoted(std::string(1, Text[Check.Position])) + " at position " +
                  std::to_string(Check.Position + 1) + " is not a hexadecimal digit");
   if (Check.Fault == THexFault::OddCount)
     throw EUsage("--iv: an odd number of hexadecimal digits (" + std::to_string(Text.size()) + ")");
@@ -269,6 +272,7 @@ void Finish(TOptions& Options, const TRaw& Raw) {
   Options.KeySize = KeySizeOf(Raw.KeyBits.value_or(128));
   Options.Key.SizeGiven = Raw.KeyBits.has_value();
   if (Options.Command == TCommand::Mac) Options.Mode = TCipherMode::CBC;
+  RequireNamesApart(Options, Raw.IVFile, Raw.NewIVFile);
   FinishIV(Options, Raw);
   if (!Raw.Expect.empty()) {
     Options.Expect = ParseHex(Raw.Expect);
@@ -303,7 +307,8 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
   App.set_version_flag("--version", VersionText, "Print the version and the kernels in use, and exit");
   AddKernelOption(App);
   App.require_subcommand(1);
-  App.failure_message([](const CLI::App*, const CLI::Error& E) { return std::string("twofish: ") + E.what() + "\n"; });
+  App.failure_message(
+      [](const CLI::App*, const CLI::Error& E) { return std::string("twofish: ") + Printable(E.what()) + "\n"; });
 
   const std::pair<CLI::App*, TCommand> Subs[] = {
       {AddCrypt(App, "encrypt", "Encrypt INPUT into OUTPUT", Options, Raw), TCommand::Encrypt},

@@ -21,8 +21,8 @@ void ReadAt(TFdStream& Source, std::uint8_t* Data, std::int64_t Offset) {
   while (Done < Block) {
     const ssize_t N = pread(Source.Fd(), Data + Done, static_cast<std::size_t>(Block - Done), Offset + Done);
     if (N < 0 && errno == EINTR) continue;
-    if (N < 0) ThrowSystemError("cannot read '" + Source.Name() + "'", errno);
-    if (N == 0) throw EFailure("'" + Source.Name() + "' changed size while it was read");
+    if (N < 0) ThrowSystemError("cannot read " + Source.Name(), errno);
+    if (N == 0) throw EFailure(Source.Name() + " changed size while it was read");
     Done += N;
   }
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "cli/Failures.h"
+#include "cli/Quoted.h"
 
 namespace Twofish::Cli {
 
@@ -19,10 +20,10 @@ void WriteWhole(int Fd, const std::string& Path, const std::vector<std::uint8_t>
   while (Done < IV.size()) {
     const ssize_t N = write(Fd, IV.data() + Done, IV.size() - Done);
     if (N < 0 && errno == EINTR) continue;
-    if (N < 0) ThrowSystemError("cannot write IV file '" + Path + "'", errno);
+    if (N < 0) ThrowSystemError("cannot write IV file " + Quoted(Path), errno);
     Done += static_cast<std::size_t>(N);
   }
-  if (fsync(Fd) != 0) ThrowSystemError("cannot write IV file '" + Path + "'", errno);
+  if (fsync(Fd) != 0) ThrowSystemError("cannot write IV file " + Quoted(Path), errno);
 }
 
 }  // namespace
@@ -46,16 +47,16 @@ TNewIVFile::TNewIVFile(const std::string& Path, bool Force, const std::vector<st
   } else if (errno == EEXIST && Force) {
     Fd = open(Path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   } else if (errno == EEXIST) {
-    throw EFailure("IV file '" + Path + "' exists (use --force to replace it)");
+    throw EFailure("IV file " + Quoted(Path) + " exists (use --force to replace it)");
   }
-  if (Fd < 0) ThrowSystemError("cannot create IV file '" + Path + "'", errno);
+  if (Fd < 0) ThrowSystemError("cannot create IV file " + Quoted(Path), errno);
   try {
     WriteWhole(Fd, Path, IV);
   } catch (...) {
     close(Fd);
     throw;
   }
-  if (close(Fd) != 0) ThrowSystemError("cannot write IV file '" + Path + "'", errno);
+  if (close(Fd) != 0) ThrowSystemError("cannot write IV file " + Quoted(Path), errno);
 }
 
 TNewIVFile::~TNewIVFile() {

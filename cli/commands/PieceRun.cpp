@@ -1,14 +1,14 @@
-// A file read from its start has a size, so it goes straight through the
-// component's EncryptStream or DecryptStream. A pipe has none, and those
-// operations need the size before they read the first byte: it goes through
-// in pieces instead. Each piece but the last takes the path that
-// EncryptStream takes for its whole pieces (EncryptBuffer of 4096 bytes), and
-// the last piece, whose size is known once it is read, goes through
-// EncryptStream itself, which pads it; decryption likewise strips the pad.
-// The ciphertext does not depend on how the data is cut into pieces, because
-// FChain runs on from one to the next, so both paths give the bytes of
-// EncryptFile. A ciphertext of the wrong length, empty or cut short, is
-// refused by the component when it meets the last piece.
+// Every input goes through in pieces, read until a read gives nothing: the
+// size a file reports is not always what it holds (proc and sys files say 0
+// or 4096, some network file systems are wrong), and a pipe has none. Each
+// piece but the last takes the path that EncryptStream takes for its whole
+// pieces (EncryptBuffer of 4096 bytes), and the last piece, whose size is
+// known once it is read, goes through EncryptStream itself, which pads it;
+// decryption likewise strips the pad. The ciphertext does not depend on how
+// the data is cut into pieces, because FChain runs on from one to the next,
+// so this gives the bytes of EncryptFile. A ciphertext of the wrong length,
+// empty or cut short, is refused by the component when it meets the last
+// piece; a file whose size cannot be whole blocks, before a byte is read.
 #include "cli/commands/PieceRun.h"
 
 #include <array>
@@ -102,8 +102,8 @@ void RunPieces(TTwofish& Cipher, TDirection Direction, TLastPiece Rule, bool Hin
   LastPiece(Cipher, Direction, Rule, Hint, {Current->Bytes.data(), static_cast<std::size_t>(Have)}, AfterWhole, Dest);
 }
 
-// A file's length is refused before any byte is read: its start is looked
-// at for the hint.
+// A file's length is refused before any byte is read, by the component
+// itself, which goes by the size: its start is looked at for the hint.
 void DecryptFileStream(TTwofish& Cipher, TFdStream& Source, TStream& Counted, TStream& Dest) {
   try {
     Cipher.DecryptStream(Counted, Dest);
@@ -125,13 +125,11 @@ void RethrowLengthError(const EInputError& Error, std::span<const std::uint8_t> 
 std::int64_t RunPieces(TTwofish& Cipher, TDirection Direction, TFdStream& Source, TStream& Dest, TProgress& Progress) {
   Cipher.CheckKeys();
   TCountingStream Counted(Source, Progress);
-  if (!Source.SizeKnown()) {
-    RunPieces(Cipher, Direction, TLastPiece::Stream, true, Counted, Dest);
-  } else if (Direction == TDirection::Encrypt) {
-    Cipher.EncryptStream(Counted, Dest);
-  } else {
+  const bool BrokenSize = Direction == TDirection::Decrypt && Source.SizeKnown() && Source.Size() % 16 != 0;
+  if (BrokenSize)
     DecryptFileStream(Cipher, Source, Counted, Dest);
-  }
+  else
+    RunPieces(Cipher, Direction, TLastPiece::Stream, true, Counted, Dest);
   Progress.Finish();
   return Counted.Total();
 }

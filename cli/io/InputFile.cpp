@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "cli/Failures.h"
+#include "cli/Quoted.h"
 
 namespace Twofish::Cli {
 
@@ -16,12 +17,12 @@ bool IsStandard(const std::string& Path) { return Path == "-"; }
 int OpenInput(const std::string& Path) {
   if (IsStandard(Path)) return STDIN_FILENO;
   const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) ThrowSystemError("cannot open '" + Path + "'", errno);
+  if (Fd < 0) ThrowSystemError("cannot open " + Quoted(Path), errno);
   return Fd;
 }
 
 std::string NameOf(const std::string& Path) {
-  return IsStandard(Path) ? "standard input" : "'" + Path + "'";
+  return IsStandard(Path) ? "standard input" : Quoted(Path);
 }
 
 }  // namespace

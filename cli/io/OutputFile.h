@@ -11,11 +11,22 @@
 //   leaves any earlier file as it was. A symbolic link stands for the file it
 //   names: that file is replaced, in its own folder, and the link stays.
 // Nothing but a regular file is ever created at OUTPUT.
+//
+// The name is resolved once, and everything after acts on what was checked:
+// the folder that holds the final name is held open, a link is read once and
+// followed from the folder that holds it, the temporary file is made in the
+// held folder, and the rename goes over the name checked there, only while
+// that name still holds the file checked (same device and inode). In a
+// sticky folder anyone may write to (/tmp), a link is followed only when the
+// caller or the folder's owner owns it, the rule the kernel applies with
+// protected_symlinks. A descriptor's link in /proc that names a pipe or a
+// device (/dev/fd/63 of a process substitution) is opened through.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "cli/io/FdStream.h"
@@ -38,21 +49,30 @@ class TOutput {
   TFdStream& Stream() noexcept { return *FStream; }
   bool IsTerminal() const;
   // Written where it lies, so what is written cannot be taken back.
-  bool InPlace() const noexcept { return FTempPath.empty(); }
+  bool InPlace() const noexcept { return FTempName.empty(); }
   void Commit();
 
  private:
   void Open(const TInput* Input);
   void UseStandardOutput(const TInput* Input);
+  void Resolve();
+  void Check(const TInput* Input);
   void OpenInPlace();
-  void CheckTarget(const TInput* Input);
   void CreateTemporary();
   void Publish();
+  void PublishNew();
+  void PublishOver();
+  void DropTemporary() noexcept;
 
-  std::string FPath;    // as given, for messages
-  std::string FTarget;  // the file that is created or replaced
-  std::string FTempPath;
+  std::string FPath;  // as given, for messages
+  std::string FCannot;  // "cannot write 'PATH'"
   bool FForce;
+  int FFolder = -1;  // holds the final name: O_PATH
+  std::string FBase;  // the final name in FFolder
+  bool FExists = false;  // FBase held FInfo when checked
+  bool FThrough = false;  // FBase is a descriptor's link in /proc, opened through
+  struct stat FInfo {};
+  std::string FTempName;  // in FFolder
   int FFd = -1;
   bool FOwnedFd = false;
   mode_t FMode = 0;

@@ -7,4 +7,9 @@ namespace Twofish::Cli {
 // by other processes of the same user. Best effort: a failure is not fatal.
 void DisableCoreDumps() noexcept;
 
+// The process that traces this one (TracerPid in /proc/self/status), or 0:
+// one attached before DisableCoreDumps could stop it stays attached, and sees
+// every key read. 0 too when /proc cannot tell.
+long TracerPid() noexcept;
+
 }  // namespace Twofish::Cli

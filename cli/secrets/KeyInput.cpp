@@ -10,7 +10,11 @@
 
 #include <twofish/SecureZero.h>
 #include "cli/Failures.h"
+#include "cli/Quoted.h"
 #include "cli/commands/HexInput.h"
+#include "cli/io/OpenNoWait.h"
+#include "cli/secrets/CoreDumps.h"
+#include "cli/secrets/EarlyKey.h"
 #include "cli/secrets/Secret.h"
 #include "cli/secrets/TerminalPrompt.h"
 
@@ -22,12 +26,14 @@ void StripLineEnd(TSecret& Key) {
   if (Key.Size() > 0 && Key.Bytes().back() == '\r') Key.SetSize(Key.Size() - 1);
 }
 
-// The first line of the file, without its line end.
+// The first line of the file, without its line end. The open never waits:
+// a FIFO with no writer reads as empty, which no key is.
 void ReadKeyFile(const std::string& Path, const TSecretKind& Kind, TSecret& Key) {
-  const std::string Cannot = std::string("cannot read ") + Kind.Name + " file '" + Path + "'";
-  const int Fd = open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string Cannot = std::string("cannot read ") + Kind.Name + " file " + Quoted(Path);
+  const int Fd = OpenNoWait(Path);
   if (Fd < 0) ThrowSystemError(Cannot, errno);
   std::uint8_t Byte = 0;
+  bool Any = false;
   for (;;) {
     const ssize_t N = read(Fd, &Byte, 1);
     if (N < 0 && errno == EINTR) continue;
@@ -36,11 +42,16 @@ void ReadKeyFile(const std::string& Path, const TSecretKind& Kind, TSecret& Key)
       close(Fd);
       ThrowSystemError(Cannot, Error);
     }
+    if (N == 0 && !Any) {
+      close(Fd);
+      throw EFailure(std::string("empty ") + Kind.Name + " file " + Quoted(Path));
+    }
+    Any = true;
     if (N == 0 || Byte == '\n') break;
     if (!Key.Append(Byte)) {
       close(Fd);
-      throw EFailure(std::string("the first line of ") + Kind.Name + " file '" + Path + "' is too long for a " +
-                     Kind.Name);
+      throw EFailure(std::string("the first line of ") + Kind.Name + " file " + Quoted(Path) +
+                     " is too long for a " + Kind.Name);
     }
   }
   Byte = 0;
@@ -50,14 +61,29 @@ void ReadKeyFile(const std::string& Path, const TSecretKind& Kind, TSecret& Key)
 
 // The value is overwritten where it lies once read, so that it cannot be read
 // from /proc/PID/environ while the command runs; the variable stays, empty.
+// main has done so already for --key-env, before anything else (EarlyKey.h);
+// a caller of Run in its own process, and every other variable, has it done here.
 void ReadKeyEnv(const std::string& Name, const TSecretKind& Kind, TSecret& Key) {
-  char* Value = std::getenv(Name.c_str());
-  if (Value == nullptr) throw EFailure("environment variable '" + Name + "' is not set");
-  const std::size_t Length = std::strlen(Value);
-  bool Fits = true;
-  for (std::size_t i = 0; i < Length && Fits; ++i) Fits = Key.Append(static_cast<std::uint8_t>(Value[i]));
-  SecureZero(Value, Length);
-  if (!Fits) throw EFailure("environment variable '" + Name + "' is too long for a " + Kind.Name);
+  const std::string Variable = "environment variable " + Quoted(Name);
+  bool TooLong = false;
+  if (!TakenKeyEnvironment(Name, Key, TooLong)) {
+    char* Value = std::getenv(Name.c_str());
+    if (Value == nullptr) throw EFailure(Variable + " is not set");
+    const std::size_t Length = std::strlen(Value);
+    for (std::size_t i = 0; i < Length && !TooLong; ++i) TooLong = !Key.Append(static_cast<std::uint8_t>(Value[i]));
+    SecureZero(Value, Length);
+  }
+  if (TooLong) throw EFailure(Variable + " is too long for a " + Kind.Name);
+}
+
+// A tracer attached from the start (before main could make the process
+// undumpable) would see the key in memory as soon as it is read.
+void RefuseWhenTraced() {
+  const long Tracer = TracerPid();
+  if (Tracer == 0) return;
+  ForgetKeyEnvironment();
+  throw EFailure("process " + std::to_string(Tracer) +
+                 " is tracing this one (TracerPid in /proc/self/status): no key is read while it watches");
 }
 
 // The question goes to the controlling terminal, so the data may still come
@@ -120,6 +146,7 @@ void MatchKeySize(TTwofish& Cipher, std::size_t Bytes) {
 
 void ReadSecret(const std::string& File, const std::string& Env, bool MayPrompt, bool Confirm,
                 const TSecretKind& Kind, TSecret& Secret, const std::string& Question) {
+  RefuseWhenTraced();
   if (!File.empty())
     ReadKeyFile(File, Kind, Secret);
   else if (!Env.empty())
@@ -129,7 +156,7 @@ void ReadSecret(const std::string& File, const std::string& Env, bool MayPrompt,
 }
 
 std::size_t LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
-  const std::string For = Options.For == "-" ? "standard input" : "'" + Options.For + "'";
+  const std::string For = Options.For == "-" ? "standard input" : Quoted(Options.For);
   const std::string Question =
       "Key for " + For + (Options.Hex ? " (hexadecimal digits, 2 per byte): " : " (1 to 156 bytes): ");
   TSecret Key;

@@ -103,6 +103,7 @@ void Assign(TFile& F, const std::string& Name) {
   F.FPosition = 0;
   F.FReadShort = false;
   F.FSizeSeen = -1;
+  F.FAhead = -1;
   F.FName = Name;
 }
 
@@ -114,6 +115,7 @@ void ResetFile(TFile& F, TFileAccess Access) {
   F.FPosition = 0;
   F.FReadShort = false;
   F.FSizeSeen = -1;
+  F.FAhead = -1;
   int Handle = -1;
   do {
     Handle = ::open(F.FName.c_str(), OpenFlags(Access) | O_CLOEXEC | O_NOCTTY);
@@ -149,7 +151,14 @@ void BlockRead(TFile& F, void* Buffer, std::int32_t Count, std::int32_t& Result)
   Result = 0;
   RequireOpen(F, "BlockRead");
   if (Count <= 0) return;
-  const std::int64_t Got = ReadFull(F.FHandle, Buffer, Count, "BlockRead", F.FName);
+  auto* Bytes = static_cast<std::uint8_t*>(Buffer);
+  std::int64_t Got = 0;
+  if (F.FAhead >= 0) {
+    Bytes[0] = static_cast<std::uint8_t>(F.FAhead);
+    F.FAhead = -1;
+    Got = 1;
+  }
+  Got += ReadFull(F.FHandle, Bytes + Got, Count - Got, "BlockRead", F.FName);
   F.FPosition += Got;
   F.FReadShort = F.FReadShort || Got < Count;
   Result = static_cast<std::int32_t>(Got);
@@ -166,14 +175,22 @@ void BlockWrite(TFile& F, const void* Buffer, std::int32_t Count, std::int32_t& 
 
 // Below the size seen at the last test, and with every read so far full, a
 // regular file cannot be at its end yet: asking the system again only near
-// the end saves a call per piece. A short read always asks, so a file that
-// shrank meanwhile still ends.
+// the end saves a call per piece. At or past the size, only a read can tell
+// whether more follows; a sequential read of one byte, rather than a pread,
+// since a proc file would be run through from its start for every pread.
 bool EofFile(TFile& F) {
-  if (!F.FReadShort && F.FPosition < F.FSizeSeen) return false;
+  if (F.FAhead >= 0) return false;
+  if (F.FReadShort) return true;
+  if (F.FPosition < F.FSizeSeen) return false;
   const struct stat Info = StatOpen(F, "EofFile");
-  if (!S_ISREG(Info.st_mode)) return F.FReadShort;
+  if (!S_ISREG(Info.st_mode)) return false;
   F.FSizeSeen = Info.st_size;
-  return F.FPosition >= Info.st_size;
+  if (F.FPosition < Info.st_size) return false;
+  std::uint8_t Next = 0;
+  // Nothing yet is not the end for good: a file may grow before the next test.
+  if (ReadFull(F.FHandle, &Next, 1, "EofFile", F.FName) == 0) return true;
+  F.FAhead = Next;
+  return false;
 }
 
 std::int64_t FileSize(TFile& F) {

@@ -36,8 +36,9 @@ class TFile {
   std::string FName;
   int FHandle = -1;
   std::int64_t FPosition = 0;
-  bool FReadShort = false;  // a read met the end: the end test for pipes and devices
+  bool FReadShort = false;  // a read met the end
   std::int64_t FSizeSeen = -1;  // a regular file's size at the last end test
+  int FAhead = -1;  // a byte the end test read past the size, for the next read
 };
 
 using THandle = int;
@@ -66,9 +67,12 @@ void BlockRead(TFile& F, void* Buffer, std::int32_t Count, std::int32_t& Result)
 // when the device is full.
 void BlockWrite(TFile& F, const void* Buffer, std::int32_t Count, std::int32_t& Result);
 
-// True once the position has reached the file's size: right after the read
-// that reached it, and at once for an empty file. A pipe or device has no
-// size; it is at its end once a read has come back short.
+// True once a read has come back short, or the position has reached the
+// file's size and nothing follows: right after the read that reached the end,
+// and at once for an empty file. A size is only a hint (proc and sys files say
+// 0 or 4096 whatever they hold): past it, one byte is read ahead and kept for
+// the next BlockRead. A pipe or device has no size; it is at its end once a
+// read has come back short.
 bool EofFile(TFile& F);
 
 // The open file's size in bytes; 0 for a pipe or device.

@@ -145,4 +145,19 @@ run encrypt --mode cfb --iv-file iv.bin "${k[@]}" plain by-file
 run encrypt --mode cfb --iv "$IV_HEX" "${k[@]}" plain by-hex
 check "same_file by-file by-hex" "--iv-file and --iv of the same IV differ"
 
+# Names in messages are quoted with their control characters escaped, so a
+# line break or a terminal escape in a name neither splits the one line nor
+# reaches the terminal.
+odd=$'line\nbreak\e[31mred'
+shown='line\\\\nbreak\\\\x1b\\[31mred'
+for args in "encrypt ${k[*]} @ sealed" "encrypt ${k[*]} plain @/sealed" "encrypt --key-file @ plain sealed" \
+  "encrypt --mode cbc --iv-file @ ${k[*]} plain sealed" "mac --key-env @ plain" "decode @"; do
+  words=()
+  for word in $args; do words+=("${word//@/$odd}"); done
+  run "${words[@]}"
+  expect_status 1 "a name with control characters: $args"
+  expect_message "'$shown" "a name with control characters: $args"
+  check "! grep -q \$'\\e' err.txt" "a name with control characters: $args: the escape reached the terminal"
+done
+
 finish

@@ -80,15 +80,18 @@ done <<'CASES'
 CASES
 
 # An input that grows after it was opened: exit 1 and nothing published. The
-# run is held at its key, read from a FIFO, once the input is open.
+# run is held at its key, read from a FIFO, once the input is open. The FIFO
+# has a writer from the start (descriptor 4), as a key file of <(cmd) has;
+# without one the key file would read as empty (keys.sh).
 mkfifo key.fifo
+exec 4<>key.fifo
 mkdir box
 cp plain growing
 "$TWOFISH" encrypt --quiet --key-file key.fifo growing box/sealed 2>err.txt </dev/null &
 pid=$!
 check "wait_for_temp box" "the held run never made its temporary file"
 head -c 3000 /dev/urandom >>growing
-printf 'key\n' >key.fifo
+printf 'key\n' >&4
 wait "$pid"
 RC=$?
 expect_status 1 "an input that grew during the run"
@@ -104,7 +107,7 @@ for grow in 3000 4096; do
   pid=$!
   check "wait_for_temp box" "the held decrypt never made its temporary file"
   head -c "$grow" /dev/urandom >>growing
-  cat key.hex >key.fifo
+  cat key.hex >&4
   wait "$pid"
   RC=$?
   expect_status 1 "decrypt of an input that grew by $grow bytes"
@@ -118,11 +121,12 @@ cp plain growing
 pid=$!
 for _ in $(seq 100); do ls -l "/proc/$pid/fd" 2>/dev/null | grep -q growing && break; sleep 0.1; done
 head -c 3000 /dev/urandom >>growing
-printf 'key\n' >key.fifo
+printf 'key\n' >&4
 wait "$pid"
 RC=$?
 expect_status 1 "mac of an input that grew during the run"
 check "[ ! -s out.txt ]" "mac of an input that grew printed a MAC"
+exec 4>&-
 
 # The longest name a folder takes works; the temporary name is always short.
 long=$(head -c 255 /dev/zero | tr '\0' n)

@@ -15,7 +15,7 @@ printf '%s' "$TEXT_KEY" >key.bare
 printf '%s\nsecond line\n' "$TEXT_KEY" >key.twolines
 printf '%s\n' "$text_key_hex" >key.texthex
 for source in "--key-file key.lf" "--key-file key.crlf" "--key-file key.bare" "--key-file key.twolines" \
-  "--key-env TEXT_KEY" "--key-file key.texthex --key-hex" "--key-env TEXT_KEY_HEX --key-hex"; do
+  "--key-env TEXT_KEY" "--key-env=TEXT_KEY" "--key-file key.texthex --key-hex" "--key-env TEXT_KEY_HEX --key-hex"; do
   rm -f sealed
   TEXT_KEY=$TEXT_KEY TEXT_KEY_HEX=$text_key_hex run encrypt "${opts[@]}" $source plain sealed
   expect_status 0 "key from $source"
@@ -38,10 +38,31 @@ expect_status 0 "a 156-byte key"
 run encrypt --key-file key.157 plain sealed.157
 expect_status 1 "a 157-byte key"
 expect_message "^twofish: Key must be between 1 and 156 bytes" "a 157-byte key"
+printf '
+' >key.blank
+run encrypt --key-file key.blank plain sealed.empty
+expect_status 1 "an empty first line"
+expect_message "^twofish: Zero length key is not valid" "an empty first line"
 run encrypt --key-file key.empty plain sealed.empty
-expect_status 1 "an empty key"
-expect_message "^twofish: Zero length key is not valid" "an empty key"
+expect_status 1 "an empty key file"
+expect_message "empty key file 'key.empty'" "an empty key file"
 check "[ ! -e sealed.157 ] && [ ! -e sealed.empty ]" "a refused key left an output file"
+
+# Key and IV files are opened without waiting: a FIFO with no writer is an
+# empty file at once, not a hang; one with a writer, as <(cmd) gives, is
+# waited on for its line.
+mkfifo nobody-writes
+run encrypt --key-file nobody-writes plain sealed.fifo
+expect_status 1 "a key FIFO with no writer"
+expect_message "empty key file 'nobody-writes'" "a key FIFO with no writer"
+run encrypt --key-file key.lf --mode cbc --iv-file nobody-writes plain sealed.fifo
+expect_status 2 "an IV FIFO with no writer"
+expect_message "holds 0 bytes" "an IV FIFO with no writer"
+rm -f sealed
+tf encrypt "${opts[@]}" --key-file <(sleep 0.3; printf '%s\n' "$TEXT_KEY") plain sealed 2>err.txt
+RC=$?
+expect_status 0 "a key from a process that takes its time"
+check "same_file sealed expected" "a key from <(...) gives other ciphertext than EncryptFile"
 
 # Errors about a key never repeat it.
 SECRET='Zebra-Quartz-7741'

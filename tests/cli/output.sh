@@ -73,4 +73,41 @@ exec 3>&-
 expect_status $((128 + 15)) "a run stopped by SIGTERM"
 check "only_expected 'keep sealed '" "an interrupted run left files: $(ls -A box)"
 
+# Names that must not meet are wrong usage, refused before anything is
+# opened or read: a FIFO as both input and output (else the run reads back
+# its own output for ever, or hangs), and OUTPUT that is the key file or the
+# IV file, by its name, a link or standard output.
+mkfifo both
+printf '%s\n' "$KEY_HEX" >k.txt
+cp k.txt k.copy
+head -c 16 /dev/urandom >iv.bin
+cp iv.bin iv.copy
+ln -s k.txt k.link
+while IFS='|' read -r args message; do
+  timeout 10 setsid -w "$TWOFISH" $args >out.txt 2>err.txt </dev/null
+  RC=$?
+  expect_status 2 "twofish $args"
+  expect_message "$message" "twofish $args"
+done <<CASES
+encrypt ${k[*]} both both|same FIFO
+decrypt --force ${k[*]} both both|same FIFO
+encode both both|same FIFO
+encrypt --force --key-file k.txt --key-hex plain k.txt|is the file of --key-file 'k.txt'
+decrypt --force --key-file k.txt --key-hex box/sealed k.link|is the file of --key-file
+encrypt --force --mode cbc --iv-file iv.bin ${k[*]} plain iv.bin|is the file of --iv-file 'iv.bin'
+encrypt --force --mode cbc --new-iv k.txt --key-file k.txt --key-hex plain sealed.new|--new-iv 'k.txt' is the file of --key-file
+encrypt --force --mode cbc --new-iv plain ${k[*]} plain sealed.new|--new-iv 'plain' is INPUT or OUTPUT
+CASES
+timeout 10 setsid -w "$TWOFISH" encrypt ${k[*]} - - <both >both 2>err.txt &
+exec 3<>both
+wait $!
+RC=$?
+exec 3>&-
+expect_status 2 "standard input and output the same FIFO"
+expect_message "same FIFO" "standard input and output the same FIFO"
+tf encrypt --key-file k.txt --key-hex plain >>k.txt 2>err.txt
+RC=$?
+expect_status 2 "standard output appending to the key file"
+check "same_file k.txt k.copy && same_file iv.bin iv.copy" "a refused run changed the key or IV file"
+
 finish

@@ -106,7 +106,7 @@ expect_status 2 "a key file and a passphrase at once"
 : >pass.empty
 run seal --passphrase-file pass.empty plain never
 expect_status 1 "an empty passphrase"
-expect_message "the passphrase is empty" "an empty passphrase"
+expect_message "empty passphrase file" "an empty passphrase"
 
 # The other kind of secret than the file was sealed with.
 run open --key-file key cheap never

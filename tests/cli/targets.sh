@@ -69,6 +69,17 @@ RC=$?
 expect_status 1 "standard output by a link, appending to the input"
 expect_message "same file" "standard output by a link, appending to the input"
 
+# A descriptor's link that names a pipe, as a process substitution gives:
+# written through, with or without --force.
+for flag in "" --force; do
+  rm -f from-subst
+  tf encrypt $flag "${k[@]}" plain >(cat >from-subst) 2>err.txt
+  RC=$?
+  for _ in $(seq 50); do same_file from-subst expected && break; sleep 0.1; done
+  expect_status 0 "a process substitution as output $flag"
+  check "same_file from-subst expected" "a process substitution as output $flag: the reader did not get the ciphertext"
+done
+
 # A link to a regular file: without --force refused; with it, the file it
 # names is replaced in its own folder and the link stays as it was.
 mkdir far

@@ -9,6 +9,7 @@
 
 #include <twofish/Exception.h>
 #include "platform/io/FileRoutines.h"
+#include "support/PseudoFiles.h"
 #include "support/TempDir.h"
 
 namespace Twofish::Platform {
@@ -138,6 +139,39 @@ TEST(FileRoutines, EndOfFileFollowsAFileThatChangesSize) {
   WriteFileBytes(Dir / "in", Pattern(5000));
   EXPECT_FALSE(EofFile(F)) << "the file grew after the last test";
   Close(F);
+}
+
+// A size is a hint: a proc file that reports 0 bytes and a sysfs file that
+// reports 4096 both end where their content does, and the byte read ahead to
+// find that out comes back in the next read.
+TEST(FileRoutines, EndOfAFileWhoseSizeSaysOtherwise) {
+  int Tried = 0;
+  for (const auto& File : {Twofish::Test::LongProcFile(), Twofish::Test::ShortSysFile()}) {
+    if (!File) continue;
+    ++Tried;
+    SCOPED_TRACE(File->Name);
+    TFile F;
+    Assign(F, File->Name);
+    ResetFile(F);
+    Bytes Got;
+    for (const std::int32_t Ask : {1, 4096, 7, 4096}) {
+      if (EofFile(F)) break;
+      Bytes Piece(static_cast<std::size_t>(Ask));
+      std::int32_t N = 0;
+      BlockRead(F, Piece.data(), Ask, N);
+      Got.insert(Got.end(), Piece.begin(), Piece.begin() + N);
+    }
+    while (!EofFile(F)) {
+      Bytes Piece(4096);
+      std::int32_t N = 0;
+      BlockRead(F, Piece.data(), 4096, N);
+      ASSERT_GT(N, 0) << "a read after the end test said more follows";
+      Got.insert(Got.end(), Piece.begin(), Piece.begin() + N);
+    }
+    EXPECT_EQ(Got, File->Content);
+    Close(F);
+  }
+  if (Tried == 0) GTEST_SKIP() << "no proc or sysfs file here holds still";
 }
 
 // A pipe has no size: it is at its end once a read came back short.
