@@ -14,11 +14,13 @@
 #include "Export.h"
 #include "KernelPolicy.h"
 #include "KeyState.h"
+#include "Ocb.h"
 #include "QuadWord.h"
 #include "Rotate.h"
 #include "SecureZero.h"
 #include "Stream.h"
 #include "Types.h"
+#include "Xts.h"
 
 namespace Twofish {
 
