@@ -9,10 +9,11 @@
 #include <utility>
 
 #include "core/BlockCipher.h"
-#include "core/KeySchedule.h"
+#include "modes/Arguments.h"
 #include "modes/Block.h"
-#include "modes/Checks.h"
-#include "modes/Engine.h"
+#include "modes/CoreKernels.h"
+#include "modes/OneBlock.h"
+#include "modes/TagCompare.h"
 #include "modes/Whitened.h"
 #include <twofish/Errors.h>
 #include <twofish/SecureZero.h>
@@ -77,54 +78,23 @@ Block Padded(const std::uint8_t* p, std::size_t r) {
 
 }  // namespace
 
-TOcb::TOcb(std::span<const std::uint8_t> Key) {
-  if (Key.size() != 16 && Key.size() != 24 && Key.size() != 32)
-    throw EKeyError("Twofish: an OCB key is 16, 24 or 32 bytes");
-  Core::KeySetup(Key, static_cast<std::int32_t>(Key.size()), static_cast<std::int32_t>(Key.size() * 8), FKey);
-  const Modes::Engine e = Modes::Engine::InForce();
-  Block l = Modes::EncryptOne(e, Core::KeyView::Of(FKey), Block{});
-  l.Store(FStar);
+TOcb::TOcb(std::span<const std::uint8_t> Key) : FKey(Key) {
+  Block l = Modes::EncryptOne(Modes::InForce(), Modes::View(FKey.State()), Block{});
+  l.Store(FDoublings->Star);
   l = Double(l);
-  l.Store(FDollar);
-  for (auto& li : FL) {
+  l.Store(FDoublings->Dollar);
+  for (auto& li : FDoublings->L) {
     l = Double(l);
     l.Store(li);
   }
   SecureZero(&l, sizeof l);
 }
 
-TOcb::~TOcb() { Wipe(); }
-
-TOcb::TOcb(TOcb&& Other) noexcept : FKey(Other.FKey) {
-  std::memcpy(FStar, Other.FStar, sizeof FStar);
-  std::memcpy(FDollar, Other.FDollar, sizeof FDollar);
-  std::memcpy(FL, Other.FL, sizeof FL);
-  Other.Wipe();
-}
-
-TOcb& TOcb::operator=(TOcb&& Other) noexcept {
-  if (this != &Other) {
-    FKey = Other.FKey;
-    std::memcpy(FStar, Other.FStar, sizeof FStar);
-    std::memcpy(FDollar, Other.FDollar, sizeof FDollar);
-    std::memcpy(FL, Other.FL, sizeof FL);
-    Other.Wipe();
-  }
-  return *this;
-}
-
-void TOcb::Wipe() noexcept {
-  SecureZero(&FKey, sizeof FKey);
-  SecureZero(FStar, sizeof FStar);
-  SecureZero(FDollar, sizeof FDollar);
-  SecureZero(FL, sizeof FL);
-}
-
 namespace {
 
 // What Seal and Open share, for one call: the kernels, the key, the tables.
 struct Call {
-  Modes::Engine E;
+  Modes::TKernelSet E;
   Core::KeyView Key;
   const std::uint8_t (*L)[16];
   Block Star;
@@ -166,7 +136,7 @@ struct Call {
     for (const Block& b : Extra) more[extras++] = b;
     const std::uint8_t* a = Ad.data();
     Modes::Whitened(
-        E.Encrypt, Key, m, Offsets{Block{}, L}, [a](std::size_t j) { return Block::Load(a + 16 * j); },
+        E.Independent->Encrypt, Key, m, Offsets{Block{}, L}, [a](std::size_t j) { return Block::Load(a + 16 * j); },
         [&sum](std::size_t, const Block& c, const Block&) { sum ^= c; }, std::span<Block>(more, extras));
     if (r != 0) sum ^= more[0];
     std::copy(more + (r != 0), more + extras, Extra.begin());
@@ -184,11 +154,13 @@ struct Call {
 
 void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
                 std::span<const std::uint8_t> Plain, std::span<std::uint8_t> Out) const {
-  if (Nonce.empty() || Nonce.size() > 15) throw EInputError("Twofish: an OCB nonce is 1 to 15 bytes");
-  if (Plain.size() > SIZE_MAX - TagSize) throw EInputError("Twofish: OCB: the plaintext is too long");
-  Modes::CheckOutput(Plain, Out, Plain.size() + TagSize, "OCB seal");
+  Modes::RequireSizeWithin("nonce", Nonce.size(), 1, 15);
+  if (Plain.size() > SIZE_MAX - TagSize) throw EInputError("Twofish: the plaintext is too long");
+  Modes::RequireSize("output", Out.size(), Plain.size() + TagSize);
+  Modes::RequireInPlaceOrApart(Plain, Out);
 
-  const Call c{Modes::Engine::InForce(), Core::KeyView::Of(FKey), FL, Block::Load(FStar), Block::Load(FDollar)};
+  const Call c{Modes::InForce(), Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
+               Block::Load(FDoublings->Dollar)};
   const Block start = c.Start(Nonce);
   const Block adHash = c.Hash(Ad, {});
   const std::size_t m = Plain.size() / 16, r = Plain.size() % 16;
@@ -196,12 +168,12 @@ void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   std::uint8_t* out = Out.data();
 
   Block pad[1];
-  if (r != 0) pad[0] = OffsetAt(start, FL, m) ^ c.Star;
+  if (r != 0) pad[0] = OffsetAt(start, c.L, m) ^ c.Star;
   const Block lastOffset = pad[0];
   Block check{};
-  Offsets offsets{start, FL};
+  Offsets offsets{start, c.L};
   Modes::Whitened(
-      c.E.Encrypt, c.Key, m, offsets,
+      c.E.Independent->Encrypt, c.Key, m, offsets,
       [in, &check](std::size_t j) {
         const Block p = Block::Load(in + 16 * j);
         check ^= p;
@@ -229,26 +201,28 @@ void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
 
 bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
                 std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const {
-  if (Nonce.empty() || Nonce.size() > 15) throw EInputError("Twofish: an OCB nonce is 1 to 15 bytes");
-  if (Sealed.size() < TagSize) throw EInputError("Twofish: OCB: the sealed input is shorter than its tag");
+  Modes::RequireSizeWithin("nonce", Nonce.size(), 1, 15);
+  Modes::RequireSizeWithin("sealed input", Sealed.size(), TagSize, SIZE_MAX);
   const std::size_t length = Sealed.size() - TagSize;
-  Modes::CheckOutput(Sealed.first(length), Out, length, "OCB open");
+  Modes::RequireSize("output", Out.size(), length);
+  Modes::RequireInPlaceOrApart(Sealed, Out);
 
-  const Call c{Modes::Engine::InForce(), Core::KeyView::Of(FKey), FL, Block::Load(FStar), Block::Load(FDollar)};
+  const Call c{Modes::InForce(), Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
+               Block::Load(FDoublings->Dollar)};
   const std::uint8_t* in = Sealed.data();
   std::uint8_t* out = Out.data();
   const Block given = Block::Load(in + length);
   const Block start = c.Start(Nonce);
   const std::size_t m = length / 16, r = length % 16;
   Block pad[1];
-  if (r != 0) pad[0] = OffsetAt(start, FL, m) ^ c.Star;
+  if (r != 0) pad[0] = OffsetAt(start, c.L, m) ^ c.Star;
   const Block lastOffset = pad[0];
   const Block adHash = c.Hash(Ad, std::span<Block>(pad, r != 0));
 
   Block check{};
-  Offsets offsets{start, FL};
+  Offsets offsets{start, c.L};
   Modes::Whitened(
-      c.E.Decrypt, c.Key, m, offsets, [in](std::size_t j) { return Block::Load(in + 16 * j); },
+      c.E.Independent->Decrypt, c.Key, m, offsets, [in](std::size_t j) { return Block::Load(in + 16 * j); },
       [out, &check](std::size_t j, const Block& x, const Block& w) {
         const Block p = x ^ w;
         check ^= p;
@@ -271,7 +245,7 @@ bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   std::uint8_t expected[16], received[16];
   tag.Store(expected);
   given.Store(received);
-  const bool ok = Modes::SameTag(expected, received);
+  const bool ok = Modes::TagsEqual(expected, received);
   if (!ok) SecureZero(Out.data(), Out.size());
   SecureZero(pad, sizeof pad);
   SecureZero(&check, sizeof check);

@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "core/BlockCipher.h"
-#include "core/KeySchedule.h"
+#include "modes/Arguments.h"
 #include "modes/Block.h"
-#include "modes/Checks.h"
-#include "modes/Engine.h"
+#include "modes/CoreKernels.h"
+#include "modes/OneBlock.h"
 #include "modes/Whitened.h"
 #include <twofish/Errors.h>
 #include <twofish/SecureZero.h>
@@ -55,54 +55,32 @@ struct Tweaks {
   }
 };
 
-void CheckKey(std::span<const std::uint8_t> Key) {
-  if (Key.size() != 32 && Key.size() != 48 && Key.size() != 64)
-    throw EKeyError("Twofish: an XTS key is 32, 48 or 64 bytes (two keys of 16, 24 or 32)");
+// The data key, after checking the whole: two halves of a key length, which
+// differ. The halves are compared in a time that does not depend on them.
+std::span<const std::uint8_t> DataKey(std::span<const std::uint8_t> Key) {
+  Modes::RequireKeySize(Key.size(), {32, 48, 64});
   const std::size_t half = Key.size() / 2;
   std::uint8_t d = 0;
   for (std::size_t i = 0; i < half; ++i) d |= static_cast<std::uint8_t>(Key[i] ^ Key[half + i]);
   if (d == 0) throw EKeyError("Twofish: the two halves of an XTS key must differ");
+  return Key.first(half);
 }
 
 void CheckUnit(std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) {
-  if (In.size() < TXts::MinUnit || In.size() > TXts::MaxUnit)
-    throw EInputError("Twofish: an XTS data unit is 16 bytes to 2^20 blocks");
-  Modes::CheckOutput(In, Out, In.size(), "XTS");
+  Modes::RequireSizeWithin("data unit", In.size(), TXts::MinUnit, TXts::MaxUnit);
+  Modes::RequireSize("output", Out.size(), In.size());
+  Modes::RequireInPlaceOrApart(In, Out);
 }
 
 }  // namespace
 
-TXts::TXts(std::span<const std::uint8_t> Key) {
-  CheckKey(Key);
-  const std::size_t half = Key.size() / 2;
-  const auto len = static_cast<std::int32_t>(half);
-  Core::KeySetup(Key.first(half), len, len * 8, FData);
-  Core::KeySetup(Key.subspan(half), len, len * 8, FTweak);
-}
-
-TXts::~TXts() { Wipe(); }
-
-TXts::TXts(TXts&& Other) noexcept : FData(Other.FData), FTweak(Other.FTweak) { Other.Wipe(); }
-
-TXts& TXts::operator=(TXts&& Other) noexcept {
-  if (this != &Other) {
-    FData = Other.FData;
-    FTweak = Other.FTweak;
-    Other.Wipe();
-  }
-  return *this;
-}
-
-void TXts::Wipe() noexcept {
-  SecureZero(&FData, sizeof FData);
-  SecureZero(&FTweak, sizeof FTweak);
-}
+TXts::TXts(std::span<const std::uint8_t> Key) : FData(DataKey(Key)), FTweak(Key.subspan(Key.size() / 2)) {}
 
 template <bool Encrypting>
 void TXts::Run(const std::uint8_t* Tweak, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const {
-  const Modes::Engine e = Modes::Engine::InForce();
-  const Core::KeyView key = Core::KeyView::Of(FData);
-  Tweaks tweaks(Modes::EncryptOne(e, Core::KeyView::Of(FTweak), Block::Load(Tweak)));
+  const Modes::TKernelSet e = Modes::InForce();
+  const Core::KeyView key = Modes::View(FData.State());
+  Tweaks tweaks(Modes::EncryptOne(e, Modes::View(FTweak.State()), Block::Load(Tweak)));
   const std::size_t m = In.size() / 16, r = In.size() % 16;
   const std::uint8_t* in = In.data();
   std::uint8_t* out = Out.data();
@@ -113,7 +91,7 @@ void TXts::Run(const std::uint8_t* Tweak, std::span<const std::uint8_t> In, std:
   // full one with the others, decryption needs the later tweak for it.
   std::uint8_t stolen[16], kept[16];
   if constexpr (Encrypting) {
-    Modes::Whitened(e.Encrypt, key, m, tweaks, take, give);
+    Modes::Whitened(e.Independent->Encrypt, key, m, tweaks, take, give);
     if (r == 0) return;
     std::memcpy(kept, out + 16 * (m - 1), 16);
     std::memcpy(stolen, in + 16 * m, r);
@@ -122,7 +100,7 @@ void TXts::Run(const std::uint8_t* Tweak, std::span<const std::uint8_t> In, std:
     const Block t = tweaks();
     (Modes::EncryptOne(e, key, Block::Load(stolen) ^ t) ^ t).Store(out + 16 * (m - 1));
   } else {
-    Modes::Whitened(e.Decrypt, key, r == 0 ? m : m - 1, tweaks, take, give);
+    Modes::Whitened(e.Independent->Decrypt, key, r == 0 ? m : m - 1, tweaks, take, give);
     if (r == 0) return;
     const Block before = tweaks(), last = tweaks();
     (Modes::DecryptOne(e, key, Block::Load(in + 16 * (m - 1)) ^ last) ^ last).Store(kept);
@@ -137,14 +115,14 @@ void TXts::Run(const std::uint8_t* Tweak, std::span<const std::uint8_t> In, std:
 
 void TXts::Encrypt(std::span<const std::uint8_t> Tweak, std::span<const std::uint8_t> In,
                    std::span<std::uint8_t> Out) const {
-  if (Tweak.size() != TweakSize) throw EInputError("Twofish: an XTS tweak is 16 bytes");
+  Modes::RequireSize("tweak", Tweak.size(), TweakSize);
   CheckUnit(In, Out);
   Run<true>(Tweak.data(), In, Out);
 }
 
 void TXts::Decrypt(std::span<const std::uint8_t> Tweak, std::span<const std::uint8_t> In,
                    std::span<std::uint8_t> Out) const {
-  if (Tweak.size() != TweakSize) throw EInputError("Twofish: an XTS tweak is 16 bytes");
+  Modes::RequireSize("tweak", Tweak.size(), TweakSize);
   CheckUnit(In, Out);
   Run<false>(Tweak.data(), In, Out);
 }

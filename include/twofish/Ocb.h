@@ -14,7 +14,8 @@
 #include <span>
 
 #include "Export.h"
-#include "KeyState.h"
+#include "ModeKey.h"
+#include "Wiped.h"
 
 namespace Twofish {
 
@@ -24,12 +25,9 @@ class TWOFISH_API TOcb {
 
   // A key of 16, 24 or 32 bytes; any other length throws EKeyError.
   explicit TOcb(std::span<const std::uint8_t> Key);
-  ~TOcb();
-  // The moved-from object is wiped, and may only be destroyed or assigned to.
-  TOcb(TOcb&& Other) noexcept;
-  TOcb& operator=(TOcb&& Other) noexcept;
-  TOcb(const TOcb&) = delete;
-  TOcb& operator=(const TOcb&) = delete;
+  // Moving wipes the source, which may then only be destroyed or assigned to.
+  TOcb(TOcb&&) noexcept = default;
+  TOcb& operator=(TOcb&&) noexcept = default;
 
   // Out: Plain.size() + 16 bytes.
   void Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
@@ -39,14 +37,16 @@ class TWOFISH_API TOcb {
                           std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const;
 
  private:
-  void Wipe() noexcept;
-
-  Core::Key FKey;
   // L_*, L_$ and L_0 to L_63 of RFC 7253: the encrypted zero block and its
   // doublings, from which every offset is a sum.
-  std::uint8_t FStar[16];
-  std::uint8_t FDollar[16];
-  std::uint8_t FL[64][16];
+  struct Doublings {
+    std::uint8_t Star[16];
+    std::uint8_t Dollar[16];
+    std::uint8_t L[64][16];
+  };
+
+  TModeKey FKey;
+  TWiped<Doublings> FDoublings;
 };
 
 }  // namespace Twofish

@@ -15,7 +15,7 @@
 #include <span>
 
 #include "Export.h"
-#include "KeyState.h"
+#include "ModeKey.h"
 
 namespace Twofish {
 
@@ -26,12 +26,9 @@ class TWOFISH_API TXts {
   static constexpr std::size_t MaxUnit = std::size_t{16} << 20;
 
   explicit TXts(std::span<const std::uint8_t> Key);
-  ~TXts();
-  // The moved-from object is wiped, and may only be destroyed or assigned to.
-  TXts(TXts&& Other) noexcept;
-  TXts& operator=(TXts&& Other) noexcept;
-  TXts(const TXts&) = delete;
-  TXts& operator=(const TXts&) = delete;
+  // Moving wipes the source, which may then only be destroyed or assigned to.
+  TXts(TXts&&) noexcept = default;
+  TXts& operator=(TXts&&) noexcept = default;
 
   void Encrypt(std::span<const std::uint8_t> Tweak, std::span<const std::uint8_t> In,
                std::span<std::uint8_t> Out) const;
@@ -43,10 +40,9 @@ class TWOFISH_API TXts {
  private:
   template <bool Encrypting>
   void Run(const std::uint8_t* Tweak, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const;
-  void Wipe() noexcept;
 
-  Core::Key FData;
-  Core::Key FTweak;
+  TModeKey FData;
+  TModeKey FTweak;
 };
 
 }  // namespace Twofish

@@ -1,27 +1,15 @@
-// The kernels one call of a mode runs on, read from the policy once at its
-// start: the independent-block kernel for batches, the chained kernel's
-// single-block functions for the blocks a mode must have one at a time.
+// The blocks a mode must have one at a time (OCB's nonce block and tag, XTS's
+// tweak and stolen blocks) through the single-block kernel of a kernel set.
 #pragma once
 
 #include <cstdint>
 
 #include "core/BlockCipher.h"
-#include "core/Paths.h"
 #include "modes/Block.h"
+#include "modes/CoreKernels.h"
+#include <twofish/QuadWord.h>
 
 namespace Twofish::Modes {
-
-struct Engine {
-  Core::BlocksFn Encrypt;
-  Core::BlocksFn Decrypt;
-  Core::BlockFn EncryptOne;
-  Core::BlockFn DecryptOne;
-
-  static Engine InForce() {
-    const Core::Selection s = Core::Current();
-    return {s.Independent->Encrypt, s.Independent->Decrypt, s.Chained->Encrypt, s.Chained->Decrypt};
-  }
-};
 
 namespace Detail {
 inline TQuadWord Words(const Block& b) {
@@ -40,15 +28,15 @@ inline Block FromWords(const TQuadWord& q) {
 }
 }  // namespace Detail
 
-// One block through the single-block kernel.
-inline Block EncryptOne(const Engine& E, const Core::KeyView& Key, const Block& In) {
+inline Block EncryptOne(const TKernelSet& Kernels, const Core::KeyView& Key, const Block& In) {
   TQuadWord q = Detail::Words(In);
-  E.EncryptOne(Key, q, q);
+  Kernels.Chained->Encrypt(Key, q, q);
   return Detail::FromWords(q);
 }
-inline Block DecryptOne(const Engine& E, const Core::KeyView& Key, const Block& In) {
+
+inline Block DecryptOne(const TKernelSet& Kernels, const Core::KeyView& Key, const Block& In) {
   TQuadWord q = Detail::Words(In);
-  E.DecryptOne(Key, q, q);
+  Kernels.Chained->Decrypt(Key, q, q);
   return Detail::FromWords(q);
 }
 
