@@ -36,7 +36,12 @@ struct GhashOffer {
   GhashOffer() {
     const ClmulFeatures cpu = ProbeClmul();
     Items[Count++] = {"portable_ct", Core::Kernels::GhashPortable};
+#if defined(__x86_64__) || defined(__i386__)
+    if (cpu.Pclmul) Items[Count++] = {"pclmul", Core::Kernels::GhashPclmul};
+    if (cpu.Vpclmul) Items[Count++] = {"avx512_vpclmul", Core::Kernels::GhashAvx512Clmul};
+#else
     (void)cpu;
+#endif
   }
 };
 
