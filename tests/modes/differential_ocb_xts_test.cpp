@@ -4,16 +4,14 @@
 // only; nettle's XTS takes any Twofish key.
 #include <gtest/gtest.h>
 
-#include <gcrypt.h>
-#include <nettle/twofish.h>
-#include <nettle/xts.h>
-
 #include <random>
 #include <vector>
 
 #include <twofish/Ocb.h>
 #include <twofish/Xts.h>
+#include "support/GcryptOcb.h"
 #include "support/Hex.h"
+#include "support/NettleModes.h"
 
 namespace Twofish::Test {
 namespace {
@@ -30,27 +28,13 @@ Bytes Random(std::mt19937& Rng, std::size_t n) {
 // and now and then one of a few batches.
 std::size_t Length(std::mt19937& Rng) { return Rng() % 4 == 0 ? Rng() % 12289 : Rng() % 300; }
 
-Bytes GcryptSeal(const Bytes& Key, const Bytes& Nonce, const Bytes& Ad, const Bytes& Plain) {
-  gcry_cipher_hd_t h = nullptr;
-  Bytes out(Plain.size() + 16);
-  EXPECT_EQ(gcry_cipher_open(&h, GCRY_CIPHER_TWOFISH, GCRY_CIPHER_MODE_OCB, 0), 0u);
-  EXPECT_EQ(gcry_cipher_setkey(h, Key.data(), Key.size()), 0u);
-  EXPECT_EQ(gcry_cipher_setiv(h, Nonce.data(), Nonce.size()), 0u);
-  EXPECT_EQ(gcry_cipher_authenticate(h, Ad.data(), Ad.size()), 0u);
-  EXPECT_EQ(gcry_cipher_final(h), 0u);
-  EXPECT_EQ(gcry_cipher_encrypt(h, out.data(), Plain.size(), Plain.data(), Plain.size()), 0u);
-  EXPECT_EQ(gcry_cipher_gettag(h, out.data() + Plain.size(), 16), 0u);
-  gcry_cipher_close(h);
-  return out;
-}
-
 TEST(DifferentialOcb, SealsAsLibgcryptDoes) {
   ASSERT_NE(gcry_check_version(nullptr), nullptr);
   std::mt19937 rng(31);
   for (int i = 0; i < 1500; ++i) {
     const Bytes key = Random(rng, rng() % 2 ? 16 : 32), nonce = Random(rng, 8 + rng() % 8);
     const Bytes ad = Random(rng, rng() % 3 == 0 ? 0 : rng() % 100), plain = Random(rng, Length(rng));
-    const Bytes expected = GcryptSeal(key, nonce, ad, plain);
+    const Bytes expected = Gcrypt::OcbSeal(key, nonce, ad, plain);
     const TOcb ocb(key);
     Bytes room = plain;
     room.resize(plain.size() + 16);
@@ -63,21 +47,6 @@ TEST(DifferentialOcb, SealsAsLibgcryptDoes) {
   }
 }
 
-Bytes NettleXts(bool Encrypting, const Bytes& Key, const Bytes& Tweak, const Bytes& In) {
-  const std::size_t half = Key.size() / 2;
-  twofish_ctx data, tweak;
-  twofish_set_key(&data, half, Key.data());
-  twofish_set_key(&tweak, half, Key.data() + half);
-  Bytes out(In.size());
-  auto* encrypt = reinterpret_cast<nettle_cipher_func*>(twofish_encrypt);
-  if (Encrypting)
-    xts_encrypt_message(&data, &tweak, encrypt, Tweak.data(), In.size(), out.data(), In.data());
-  else
-    xts_decrypt_message(&data, &tweak, reinterpret_cast<nettle_cipher_func*>(twofish_decrypt), encrypt, Tweak.data(),
-                        In.size(), out.data(), In.data());
-  return out;
-}
-
 TEST(DifferentialXts, EncryptsAsNettleDoes) {
   std::mt19937 rng(32);
   for (int i = 0; i < 1500; ++i) {
@@ -86,12 +55,12 @@ TEST(DifferentialXts, EncryptsAsNettleDoes) {
     const TXts xts(key);
     Bytes room = plain;
     xts.Encrypt(tweak, room, room);
-    ASSERT_EQ(ToHex(room), ToHex(NettleXts(true, key, tweak, plain)))
+    ASSERT_EQ(ToHex(room), ToHex(Nettle::Xts(true, key, tweak, plain)))
         << "key " << ToHex(key) << " tweak " << ToHex(tweak) << " length " << plain.size();
     const Bytes cipher = room;
     xts.Decrypt(tweak, room, room);
     ASSERT_EQ(room, plain);
-    ASSERT_EQ(NettleXts(false, key, tweak, cipher), plain);
+    ASSERT_EQ(Nettle::Xts(false, key, tweak, cipher), plain);
   }
 }
 

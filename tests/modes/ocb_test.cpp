@@ -10,7 +10,7 @@
 #include <twofish/Ocb.h>
 #include <twofish/Twofish.h>
 #include "support/Hex.h"
-#include "support/KernelSets.h"
+#include "support/ModeKernels.h"
 #include "support/OcbModel.h"
 
 namespace Twofish::Test {

@@ -9,7 +9,7 @@
 #include <twofish/Twofish.h>
 #include <twofish/Xts.h>
 #include "support/Hex.h"
-#include "support/KernelSets.h"
+#include "support/ModeKernels.h"
 #include "support/XtsModel.h"
 
 namespace Twofish::Test {
