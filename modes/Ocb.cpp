@@ -207,13 +207,24 @@ bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   Modes::RequireSize("output", Out.size(), length);
   Modes::RequireInPlaceOrApart(Sealed, Out);
 
+  // Out is the ciphertext's bytes or apart from all of Sealed: the tag is
+  // never written over.
+  std::uint8_t expected[TagSize];
+  Unseal(Nonce, Ad, Sealed.first(length), Out, expected);
+  const bool ok = Modes::TagsEqual(expected, Sealed.last(TagSize));
+  if (!ok) SecureZero(Out.data(), Out.size());
+  SecureZero(expected, sizeof expected);
+  return ok;
+}
+
+void TOcb::Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
+                  std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out, std::uint8_t* Tag) const {
   const Call c{Modes::InForce(), Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
                Block::Load(FDoublings->Dollar)};
-  const std::uint8_t* in = Sealed.data();
+  const std::uint8_t* in = Cipher.data();
   std::uint8_t* out = Out.data();
-  const Block given = Block::Load(in + length);
   const Block start = c.Start(Nonce);
-  const std::size_t m = length / 16, r = length % 16;
+  const std::size_t m = Cipher.size() / 16, r = Cipher.size() % 16;
   Block pad[1];
   if (r != 0) pad[0] = OffsetAt(start, c.L, m) ^ c.Star;
   const Block lastOffset = pad[0];
@@ -229,28 +240,19 @@ bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
         p.Store(out + 16 * j);
       });
 
-  Block tag;
   if (r != 0) {
     std::uint8_t bytes[16]{};
     std::memcpy(bytes, in + 16 * m, r);
     (Block::Load(bytes) ^ pad[0]).Store(bytes);
     std::memcpy(out + 16 * m, bytes, r);
-    const Block last = Padded(bytes, r);
-    check ^= last;
+    check ^= Padded(bytes, r);
     SecureZero(bytes, sizeof bytes);
-    tag = c.Tag(check, lastOffset, adHash);
+    c.Tag(check, lastOffset, adHash).Store(Tag);
   } else {
-    tag = c.Tag(check, offsets.Current, adHash);
+    c.Tag(check, offsets.Current, adHash).Store(Tag);
   }
-  std::uint8_t expected[16], received[16];
-  tag.Store(expected);
-  given.Store(received);
-  const bool ok = Modes::TagsEqual(expected, received);
-  if (!ok) SecureZero(Out.data(), Out.size());
   SecureZero(pad, sizeof pad);
   SecureZero(&check, sizeof check);
-  SecureZero(expected, sizeof expected);
-  return ok;
 }
 
 }  // namespace Twofish
