@@ -10,58 +10,37 @@
 
 #include <twofish/Ocb.h>
 #include "FuzzInput.h"
-#include "ModeKernel.h"
+#include "Kernel.h"
+#include "ModeInput.h"
 #include "Target.h"
 #include "support/OcbModel.h"
 
 namespace Twofish::Fuzz {
-namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Take(TFuzzInput& In, std::size_t n) {
-  const std::string s = In.Bytes(n);
-  return Bytes(s.begin(), s.end());
-}
-
-bool AllZero(std::span<const std::uint8_t> b) {
-  return std::all_of(b.begin(), b.end(), [](std::uint8_t v) { return v == 0; });
-}
-
-template <class F>
-bool Refused(F&& Call) {
-  try {
-    Call();
-  } catch (const EInputError& e) {
-    RequireOwnMessage(e);
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 void Check(TFuzzInput& In) {
-  const TModeKernel kernel(In.Byte());
+  const TKernel kernel(In.Byte());
   const std::uint8_t switches = In.Byte();
-  const Bytes key = Take(In, 16 + 8 * (switches % 3));
+  const TBytes key = RawKey(In);
+  if (!ValidKey(key)) {
+    Require(Refused<EKeyError>([&] { TOcb o(key); }), "a key of another length is refused");
+    return;
+  }
   const std::size_t nonceLength = In.Byte() % 17;
-  const Bytes nonce = Take(In, nonceLength);
-  const Bytes ad = Take(In, In.Byte() % 80);
+  const TBytes nonce = BytesOf(In, nonceLength);
+  const TBytes ad = BytesOf(In, In.Byte() % 80);
   const std::uint16_t flipAt = static_cast<std::uint16_t>(In.Byte() << 8 | In.Byte());
   const std::string rest = In.Rest();
-  const Bytes plain(rest.begin(), rest.end());
+  const TBytes plain(rest.begin(), rest.end());
   const TOcb ocb(key);
 
   if (nonceLength == 0 || nonceLength > 15) {
-    Bytes out(plain.size() + 16, 0xEE);
-    Require(Refused([&] { ocb.Seal(nonce, ad, plain, out); }), "a nonce of 0 or 16 bytes is refused");
+    TBytes out(plain.size() + 16, 0xEE);
+    Require(Refused<EInputError>([&] { ocb.Seal(nonce, ad, plain, out); }), "a nonce of 0 or 16 bytes is refused");
     Require(std::all_of(out.begin(), out.end(), [](std::uint8_t v) { return v == 0xEE; }), "refused: nothing written");
     return;
   }
 
-  const Bytes expected = Test::OcbModel(key).Seal(nonce, ad, plain);
-  Bytes sealed(plain.size() + 16);
+  const TBytes expected = Test::OcbModel(key).Seal(nonce, ad, plain);
+  TBytes sealed(plain.size() + 16);
   if (switches & 8) {
     sealed.assign(plain.begin(), plain.end());
     sealed.resize(plain.size() + 16);
@@ -73,28 +52,28 @@ void Check(TFuzzInput& In) {
 
   // A wrong output size, or an output one byte into the input, is refused.
   if (switches & 16) {
-    Bytes room = sealed;
+    TBytes room = sealed;
     room.push_back(0xEE);
-    const Bytes before = room;
+    const TBytes before = room;
     const std::size_t n = plain.size();
-    Require(Refused([&] { ocb.Seal(nonce, ad, plain, std::span(room).first(n + 15)); }), "seal: short output");
-    Require(Refused([&] { ocb.Seal(nonce, ad, plain, std::span(room).first(n + 17)); }), "seal: long output");
-    Require(Refused([&] { (void)ocb.Open(nonce, ad, std::span(room).first(n + 16), std::span(room).subspan(1, n)); }) ||
+    Require(Refused<EInputError>([&] { ocb.Seal(nonce, ad, plain, std::span(room).first(n + 15)); }), "seal: short output");
+    Require(Refused<EInputError>([&] { ocb.Seal(nonce, ad, plain, std::span(room).first(n + 17)); }), "seal: long output");
+    Require(Refused<EInputError>([&] { (void)ocb.Open(nonce, ad, std::span(room).first(n + 16), std::span(room).subspan(1, n)); }) ||
                 n == 0,
             "open: output one byte on");
-    Require(Refused([&] { (void)ocb.Open(nonce, ad, std::span(room).first(std::min<std::size_t>(n, 15)), {}); }) ||
+    Require(Refused<EInputError>([&] { (void)ocb.Open(nonce, ad, std::span(room).first(std::min<std::size_t>(n, 15)), {}); }) ||
                 n >= 16,
             "open: sealed input under 16 bytes");
     Require(room == before, "refused calls write nothing");
   }
 
   const bool inPlace = switches & 32;
-  Bytes work = sealed;
-  Bytes apart(plain.size(), 0xEE);
+  TBytes work = sealed;
+  TBytes apart(plain.size(), 0xEE);
   const std::span<std::uint8_t> out = inPlace ? std::span(work).first(plain.size()) : std::span(apart);
   if (switches & 64) {
     // One bit of the nonce, the associated data or the sealed bytes.
-    Bytes n = nonce, a = ad;
+    TBytes n = nonce, a = ad;
     const std::size_t span = n.size() + a.size() + work.size();
     std::size_t at = flipAt % span;
     const std::uint8_t bit = static_cast<std::uint8_t>(1u << (flipAt >> 13));
@@ -102,7 +81,8 @@ void Check(TFuzzInput& In) {
     else if ((at -= n.size()) < a.size()) a[at] ^= bit;
     else work[at - a.size()] ^= bit;
     Require(!ocb.Open(n, a, work, out), "a flipped bit is caught");
-    Require(AllZero(out), "a failed open leaves only zeros");
+    Require(std::all_of(out.begin(), out.end(), [](std::uint8_t v) { return v == 0; }),
+            "a failed open leaves only zeros");
   } else {
     Require(ocb.Open(nonce, ad, work, out), "the seal opens");
     Require(std::equal(out.begin(), out.end(), plain.begin(), plain.end()), "open gives the plaintext");

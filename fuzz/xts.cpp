@@ -9,45 +9,31 @@
 
 #include <twofish/Xts.h>
 #include "FuzzInput.h"
-#include "ModeKernel.h"
+#include "Kernel.h"
+#include "ModeInput.h"
 #include "Target.h"
 #include "support/XtsModel.h"
 
 namespace Twofish::Fuzz {
-namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Take(TFuzzInput& In, std::size_t n) {
-  const std::string s = In.Bytes(n);
-  return Bytes(s.begin(), s.end());
-}
-
-template <class E, class F>
-bool Refused(F&& Call) {
-  try {
-    Call();
-  } catch (const E& e) {
-    RequireOwnMessage(e);
-    return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 void Check(TFuzzInput& In) {
-  const TModeKernel kernel(In.Byte());
+  const TKernel kernel(In.Byte());
   const std::uint8_t switches = In.Byte();
   const std::size_t half = 16 + 8 * (switches % 3);
-  Bytes key = Take(In, 2 * half);
-  if (switches & 4) std::copy(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(half), key.begin() + static_cast<std::ptrdiff_t>(half));
-  const Bytes tweak = Take(In, 16);
+  const auto h = static_cast<std::ptrdiff_t>(half);
+  if (switches & 128) {
+    const TBytes odd = BytesOf(In, 2 * half - 1 - (switches & 64 ? 16 : 0));
+    Require(Refused<EKeyError>([&] { TXts x(odd); }), "a key of another length is refused");
+    return;
+  }
+  TBytes key = BytesOf(In, 2 * half);
+  if (switches & 4) std::copy(key.begin(), key.begin() + h, key.begin() + h);
+  const TBytes tweak = BytesOf(In, 16);
   const std::string rest = In.Rest();
-  const Bytes plain(rest.begin(), rest.end());
+  const TBytes plain(rest.begin(), rest.end());
 
-  if (std::equal(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(half), key.begin() + static_cast<std::ptrdiff_t>(half))) {
-    Require(Refused<EKeyError>([&] { TXts{key}; }), "equal halves are refused");
+  if (std::equal(key.begin(), key.begin() + h, key.begin() + h)) {
+    Require(Refused<EKeyError>([&] { TXts x(key); }), "equal halves are refused");
     return;
   }
   const TXts xts(key);
@@ -68,23 +54,23 @@ void Check(TFuzzInput& In) {
   };
 
   if (plain.size() < 16) {
-    Bytes out(plain.size(), 0xEE);
+    TBytes out(plain.size(), 0xEE);
     Require(Refused<EInputError>([&] { encrypt(plain, out); }), "a unit under 16 bytes is refused");
     Require(std::all_of(out.begin(), out.end(), [](std::uint8_t v) { return v == 0xEE; }), "refused: nothing written");
     return;
   }
 
-  const Bytes expected = Test::XtsModel(key).Crypt(true, t, plain);
-  Bytes work = plain, apart(plain.size());
+  const TBytes expected = Test::XtsModel(key).Crypt(true, t, plain);
+  TBytes work = plain, apart(plain.size());
   const bool inPlace = switches & 16;
   if (inPlace) encrypt(work, work);
   else encrypt(plain, apart), work = apart;
   Require(work == expected, "encryption gives the model's bytes");
 
   if (switches & 32) {
-    Bytes room = work;
+    TBytes room = work;
     room.push_back(0xEE);
-    const Bytes before = room;
+    const TBytes before = room;
     const std::size_t n = work.size();
     Require(Refused<EInputError>([&] { decrypt(std::span(room).first(n), std::span(room).first(n - 1)); }),
             "short output");
