@@ -129,18 +129,20 @@ struct Call {
   // come back encrypted.
   Block Hash(std::span<const std::uint8_t> Ad, std::span<Block> Extra) const {
     const std::size_t m = Ad.size() / 16, r = Ad.size() % 16;
-    Block sum{};
+    Block sum;
     Block more[2];
     std::size_t extras = 0;
     if (r != 0) more[extras++] = Padded(Ad.data() + 16 * m, r) ^ OffsetAt(Block{}, L, m) ^ Star;
     for (const Block& b : Extra) more[extras++] = b;
     const std::uint8_t* a = Ad.data();
-    Modes::Whitened(
-        E.Independent->Encrypt, Key, m, Offsets{Block{}, L}, [a](std::size_t j) { return Block::Load(a + 16 * j); },
-        [&sum](std::size_t, const Block& c, const Block&) { sum ^= c; }, std::span<Block>(more, extras));
+    Offsets offsets{Block{}, L};
+    sum = Modes::Whitened<Modes::Sum::Ciphered>(
+        E.Independent->Encrypt, Key, m, offsets, [a](std::size_t j) { return Block::Load(a + 16 * j); },
+        [](std::size_t, const Block&) {}, std::span<Block>(more, extras));
     if (r != 0) sum ^= more[0];
     std::copy(more + (r != 0), more + extras, Extra.begin());
     SecureZero(more, sizeof more);
+    SecureZero(&offsets, sizeof offsets);
     return sum;
   }
 
@@ -170,17 +172,10 @@ void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   Block pad[1];
   if (r != 0) pad[0] = OffsetAt(start, c.L, m) ^ c.Star;
   const Block lastOffset = pad[0];
-  Block check{};
   Offsets offsets{start, c.L};
-  Modes::Whitened(
-      c.E.Independent->Encrypt, c.Key, m, offsets,
-      [in, &check](std::size_t j) {
-        const Block p = Block::Load(in + 16 * j);
-        check ^= p;
-        return p;
-      },
-      [out](std::size_t j, const Block& x, const Block& w) { (x ^ w).Store(out + 16 * j); },
-      std::span<Block>(pad, r != 0));
+  Block check = Modes::Whitened<Modes::Sum::Taken>(
+      c.E.Independent->Encrypt, c.Key, m, offsets, [in](std::size_t j) { return Block::Load(in + 16 * j); },
+      [out](std::size_t j, const Block& x) { x.Store(out + 16 * j); }, std::span<Block>(pad, r != 0));
 
   Block tag;
   if (r != 0) {
@@ -197,6 +192,7 @@ void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   tag.Store(out + Plain.size());
   SecureZero(pad, sizeof pad);
   SecureZero(&check, sizeof check);
+  SecureZero(&offsets, sizeof offsets);
 }
 
 bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
@@ -230,15 +226,10 @@ void TOcb::Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint
   const Block lastOffset = pad[0];
   const Block adHash = c.Hash(Ad, std::span<Block>(pad, r != 0));
 
-  Block check{};
   Offsets offsets{start, c.L};
-  Modes::Whitened(
+  Block check = Modes::Whitened<Modes::Sum::Given>(
       c.E.Independent->Decrypt, c.Key, m, offsets, [in](std::size_t j) { return Block::Load(in + 16 * j); },
-      [out, &check](std::size_t j, const Block& x, const Block& w) {
-        const Block p = x ^ w;
-        check ^= p;
-        p.Store(out + 16 * j);
-      });
+      [out](std::size_t j, const Block& x) { x.Store(out + 16 * j); });
 
   if (r != 0) {
     std::uint8_t bytes[16]{};
@@ -253,6 +244,7 @@ void TOcb::Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint
   }
   SecureZero(pad, sizeof pad);
   SecureZero(&check, sizeof check);
+  SecureZero(&offsets, sizeof offsets);
 }
 
 }  // namespace Twofish
