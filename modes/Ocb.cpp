@@ -47,7 +47,7 @@ struct Offsets {
   std::uint64_t Index = 0;
 
   Block operator()() {
-    Current ^= Block::Load(L[std::countr_zero(++Index)]);
+    Current ^= Block::Load(L[__builtin_ctzll(++Index)]);  // never zero: 2^64 blocks are out of reach
     return Current;
   }
 };
@@ -58,10 +58,7 @@ Block OffsetAt(Block Start, const std::uint8_t (*L)[16], std::uint64_t m) {
   const std::uint64_t gray = m ^ (m >> 1);
   const int bits = static_cast<int>(std::bit_width(gray));
   for (int t = 0; t < bits; ++t) {
-    const std::uint64_t mask = 0 - ((gray >> t) & 1);
-    const Block l = Block::Load(L[t]);
-    Start.w[0] ^= l.w[0] & mask;
-    Start.w[1] ^= l.w[1] & mask;
+    Start ^= Block::Load(L[t]) & (0 - ((gray >> t) & 1));
   }
   return Start;
 }
@@ -136,9 +133,7 @@ struct Call {
     for (const Block& b : Extra) more[extras++] = b;
     const std::uint8_t* a = Ad.data();
     Offsets offsets{Block{}, L};
-    sum = Modes::Whitened<Modes::Sum::Ciphered>(
-        E.Independent->Encrypt, Key, m, offsets, [a](std::size_t j) { return Block::Load(a + 16 * j); },
-        [](std::size_t, const Block&) {}, std::span<Block>(more, extras));
+    sum = Modes::SumCiphered(E.Independent->Encrypt, Key, a, m, offsets, std::span<Block>(more, extras));
     if (r != 0) sum ^= more[0];
     std::copy(more + (r != 0), more + extras, Extra.begin());
     SecureZero(more, sizeof more);
@@ -164,18 +159,17 @@ void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   const Call c{Modes::InForce(), Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
                Block::Load(FDoublings->Dollar)};
   const Block start = c.Start(Nonce);
-  const Block adHash = c.Hash(Ad, {});
   const std::size_t m = Plain.size() / 16, r = Plain.size() % 16;
   const std::uint8_t* in = Plain.data();
   std::uint8_t* out = Out.data();
-
+  // A partial block's pad is ciphered with the associated data.
   Block pad[1];
   if (r != 0) pad[0] = OffsetAt(start, c.L, m) ^ c.Star;
   const Block lastOffset = pad[0];
+  const Block adHash = c.Hash(Ad, std::span<Block>(pad, r != 0));
+
   Offsets offsets{start, c.L};
-  Block check = Modes::Whitened<Modes::Sum::Taken>(
-      c.E.Independent->Encrypt, c.Key, m, offsets, [in](std::size_t j) { return Block::Load(in + 16 * j); },
-      [out](std::size_t j, const Block& x) { x.Store(out + 16 * j); }, std::span<Block>(pad, r != 0));
+  Block check = Modes::Whitened<Modes::Sum::Taken>(c.E.Independent->Encrypt, c.Key, in, out, m, offsets);
 
   Block tag;
   if (r != 0) {
@@ -227,9 +221,7 @@ void TOcb::Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint
   const Block adHash = c.Hash(Ad, std::span<Block>(pad, r != 0));
 
   Offsets offsets{start, c.L};
-  Block check = Modes::Whitened<Modes::Sum::Given>(
-      c.E.Independent->Decrypt, c.Key, m, offsets, [in](std::size_t j) { return Block::Load(in + 16 * j); },
-      [out](std::size_t j, const Block& x) { x.Store(out + 16 * j); });
+  Block check = Modes::Whitened<Modes::Sum::Given>(c.E.Independent->Decrypt, c.Key, in, out, m, offsets);
 
   if (r != 0) {
     std::uint8_t bytes[16]{};

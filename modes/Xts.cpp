@@ -40,8 +40,7 @@ struct Tweaks {
   Block operator()() {
     Block b;
     if constexpr (std::endian::native == std::endian::little) {
-      b.w[0] = Low;
-      b.w[1] = High;
+      b.w = Block::Words{Low, High};
     } else {
       std::uint8_t bytes[16];
       Modes::StoreLittle64(bytes, Low);
@@ -114,12 +113,10 @@ void TXts::Run(const std::uint8_t* Tweak, std::span<const std::uint8_t> In, std:
   const std::size_t m = In.size() / 16, r = In.size() % 16;
   const std::uint8_t* in = In.data();
   std::uint8_t* out = Out.data();
-  auto take = [in](std::size_t j) { return Block::Load(in + 16 * j); };
-  auto give = [out](std::size_t j, const Block& x) { x.Store(out + 16 * j); };
   if constexpr (Encrypting) {
-    Modes::Whitened<Modes::Sum::None>(e.Independent->Encrypt, key, m, tweaks, take, give);
+    Modes::Whitened<Modes::Sum::None>(e.Independent->Encrypt, key, in, out, m, tweaks);
   } else {
-    Modes::Whitened<Modes::Sum::None>(e.Independent->Decrypt, key, r == 0 ? m : m - 1, tweaks, take, give);
+    Modes::Whitened<Modes::Sum::None>(e.Independent->Decrypt, key, in, out, r == 0 ? m : m - 1, tweaks);
   }
   if (r != 0) Steal<Encrypting>(e, key, tweaks, in + 16 * (m - 1), out + 16 * (m - 1), r);
   SecureZero(&tweaks, sizeof tweaks);
