@@ -91,7 +91,7 @@ namespace {
 
 // What Seal and Open share, for one call: the kernels, the key, the tables.
 struct Call {
-  Modes::TKernelSet E;
+  const Modes::TKernelSet& E;
   Core::KeyView Key;
   const std::uint8_t (*L)[16];
   Block Star;
@@ -151,12 +151,23 @@ struct Call {
 
 void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
                 std::span<const std::uint8_t> Plain, std::span<std::uint8_t> Out) const {
+  SealWith(Modes::InForce(), Nonce, Ad, Plain, Out);
+}
+
+bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
+                std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const {
+  return OpenWith(Modes::InForce(), Nonce, Ad, Sealed, Out);
+}
+
+void TOcb::SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                    std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Plain,
+                    std::span<std::uint8_t> Out) const {
   Modes::RequireSizeWithin("nonce", Nonce.size(), 1, 15);
   if (Plain.size() > SIZE_MAX - TagSize) throw EInputError("Twofish: the plaintext is too long");
   Modes::RequireSize("output", Out.size(), Plain.size() + TagSize);
   Modes::RequireInPlaceOrApart(Plain, Out);
 
-  const Call c{Modes::InForce(), Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
+  const Call c{Kernels, Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
                Block::Load(FDoublings->Dollar)};
   const Block start = c.Start(Nonce);
   const std::size_t m = Plain.size() / 16, r = Plain.size() % 16;
@@ -189,8 +200,9 @@ void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   SecureZero(&offsets, sizeof offsets);
 }
 
-bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
-                std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const {
+bool TOcb::OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                    std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Sealed,
+                    std::span<std::uint8_t> Out) const {
   Modes::RequireSizeWithin("nonce", Nonce.size(), 1, 15);
   Modes::RequireSizeWithin("sealed input", Sealed.size(), TagSize, SIZE_MAX);
   const std::size_t length = Sealed.size() - TagSize;
@@ -200,16 +212,17 @@ bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   // Out is the ciphertext's bytes or apart from all of Sealed: the tag is
   // never written over.
   std::uint8_t expected[TagSize];
-  Unseal(Nonce, Ad, Sealed.first(length), Out, expected);
+  Unseal(Kernels, Nonce, Ad, Sealed.first(length), Out, expected);
   const bool ok = Modes::TagsEqual(expected, Sealed.last(TagSize));
   if (!ok) SecureZero(Out.data(), Out.size());
   SecureZero(expected, sizeof expected);
   return ok;
 }
 
-void TOcb::Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
-                  std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out, std::uint8_t* Tag) const {
-  const Call c{Modes::InForce(), Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
+void TOcb::Unseal(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                  std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out,
+                  std::uint8_t* Tag) const {
+  const Call c{Kernels, Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
                Block::Load(FDoublings->Dollar)};
   const std::uint8_t* in = Cipher.data();
   std::uint8_t* out = Out.data();

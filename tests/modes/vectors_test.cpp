@@ -114,18 +114,18 @@ TEST_P(ModeVectors, Ocb) {
     EXPECT_EQ(ToHex(OcbModel(key).Seal(nonce, ad, pt)), ToHex(sealed)) << "the model";
     const TOcb ocb(key);
     Bytes out(pt.size() + 16);
-    ocb.Seal(nonce, ad, pt, out);
+    TModeAccess::Seal(ocb, K, nonce, ad, pt, out);
     EXPECT_EQ(ToHex(out), ToHex(sealed)) << "seal";
 
     Bytes inPlace = pt;
     inPlace.resize(pt.size() + 16);
-    ocb.Seal(nonce, ad, std::span(inPlace).first(pt.size()), inPlace);
+    TModeAccess::Seal(ocb, K, nonce, ad, std::span(inPlace).first(pt.size()), inPlace);
     EXPECT_EQ(ToHex(inPlace), ToHex(sealed)) << "seal in place";
 
     Bytes opened(pt.size());
-    EXPECT_TRUE(ocb.Open(nonce, ad, sealed, opened));
+    EXPECT_TRUE(TModeAccess::Open(ocb, K, nonce, ad, sealed, opened));
     EXPECT_EQ(ToHex(opened), ToHex(pt)) << "open";
-    EXPECT_TRUE(ocb.Open(nonce, ad, inPlace, std::span(inPlace).first(pt.size())));
+    EXPECT_TRUE(TModeAccess::Open(ocb, K, nonce, ad, inPlace, std::span(inPlace).first(pt.size())));
     EXPECT_EQ(ToHex(std::span(inPlace).first(pt.size())), ToHex(pt)) << "open in place";
   }
 }
@@ -138,21 +138,21 @@ TEST_P(ModeVectors, Xts) {
     Bytes out(pt.size());
     if (v.Has("SECTOR")) {
       const std::uint64_t sector = v.Number("SECTOR");
-      xts.EncryptSector(sector, pt, out);
+      TModeAccess::EncryptSector(xts, K, sector, pt, out);
       EXPECT_EQ(ToHex(out), ToHex(ct)) << "by sector";
-      xts.DecryptSector(sector, out, out);
+      TModeAccess::DecryptSector(xts, K, sector, out, out);
       EXPECT_EQ(ToHex(out), ToHex(pt)) << "by sector, back in place";
       continue;
     }
     const Bytes tweak = v.Bytes("TWEAK");
-    xts.Encrypt(tweak, pt, out);
+    TModeAccess::Encrypt(xts, K, tweak, pt, out);
     EXPECT_EQ(ToHex(out), ToHex(ct)) << "encrypt";
     Bytes inPlace = pt;
-    xts.Encrypt(tweak, inPlace, inPlace);
+    TModeAccess::Encrypt(xts, K, tweak, inPlace, inPlace);
     EXPECT_EQ(ToHex(inPlace), ToHex(ct)) << "encrypt in place";
-    xts.Decrypt(tweak, ct, out);
+    TModeAccess::Decrypt(xts, K, tweak, ct, out);
     EXPECT_EQ(ToHex(out), ToHex(pt)) << "decrypt";
-    xts.Decrypt(tweak, inPlace, inPlace);
+    TModeAccess::Decrypt(xts, K, tweak, inPlace, inPlace);
     EXPECT_EQ(ToHex(inPlace), ToHex(pt)) << "decrypt in place";
   }
 }
