@@ -10,7 +10,7 @@ namespace {
 
 TEST(ModeKernels, EveryOfferedKernelPassesItsCheck) {
   const auto offered = OfferedModeKernels();
-  for (std::string_view mode : {"CTR", "GCM", "CMAC"})
+  for (std::string_view mode : {"CTR", "GCM", "CMAC", "OCB", "XTS"})
     EXPECT_TRUE(std::any_of(offered.begin(), offered.end(), [&](const TModeKernelInfo& k) { return k.Mode == mode; }))
         << mode;
   for (const TModeKernelInfo& k : offered)
