@@ -6,7 +6,6 @@
 
 #include <bit>
 #include <cstring>
-#include <utility>
 
 #include "core/BlockCipher.h"
 #include "modes/Arguments.h"
@@ -106,9 +105,10 @@ struct Call {
   Block Dollar;
 
   // The offset of block 0 from the nonce: the nonce's block with its last six
-  // bits cleared, encrypted, stretched to 192 bits by adding its first 64 to
-  // its bits 8 to 71, and taken from bit "those six bits" on. The shifts are
-  // by the nonce, which is not secret.
+  // bits cleared, encrypted, stretched to 192 bits by appending the sum of
+  // its first 64 bits and its bits 8 to 71, and read from the bit that those
+  // six bits number. The shifts are by the nonce, which is not secret, and
+  // take the same time whatever their amount.
   Block Start(std::span<const std::uint8_t> Nonce) const {
     std::uint8_t n[16]{};
     std::memcpy(n + 16 - Nonce.size(), Nonce.data(), Nonce.size());
