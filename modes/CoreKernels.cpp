@@ -24,8 +24,8 @@ ClmulFeatures ProbeClmul() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
   f.Pclmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
-  f.Vpclmul = f.Pclmul && Core::ProbeCpu().Avx512 && __builtin_cpu_supports("avx512vl") &&
-              __builtin_cpu_supports("vpclmulqdq");
+  f.Vpclmul =
+      f.Pclmul && Core::ProbeCpu().Avx512 && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("vpclmulqdq");
 #endif
   return f;
 }

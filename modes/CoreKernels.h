@@ -23,8 +23,8 @@ struct TKernelSet {
   const Core::BulkPath* Independent;  // counter blocks, OCB and XTS blocks
   const Core::ChainedPath* Chained;   // CMAC's chain, and single blocks
   const GhashKernel* Ghash;
-  const CounterKernel* Counter;       // counter blocks and keystream for CTR and GCM
-  const WhiteningKernel* Whitening;   // tweaks, whitening and sums for OCB and XTS
+  const CounterKernel* Counter;      // counter blocks and keystream for CTR and GCM
+  const WhiteningKernel* Whitening;  // tweaks, whitening and sums for OCB and XTS
 };
 
 // The set the kernel policy in force picks, and the one a given policy picks.

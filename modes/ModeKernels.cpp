@@ -22,7 +22,8 @@ constexpr std::string_view Independent = "independent", Chained = "chained", Cou
 Bytes FromHex(std::string_view Hex) {
   auto nibble = [](char c) { return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'a' + 10); };
   Bytes b(Hex.size() / 2);
-  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(nibble(Hex[2 * i]) << 4 | nibble(Hex[2 * i + 1]));
+  for (std::size_t i = 0; i < b.size(); ++i)
+    b[i] = static_cast<std::uint8_t>(nibble(Hex[2 * i]) << 4 | nibble(Hex[2 * i + 1]));
   return b;
 }
 

@@ -79,7 +79,7 @@ TEST_F(Memcheck, GhashKernelsAndHashKeyTouchNoSecretAddressOrBranch) {
     Bytes y = SecretBytes(16, 3);
     Core::HashKey key;
     const unsigned reports = ReportsDuring([&] {
-      Modes::MakeHashKey(h.data(), key);
+      Modes::MakeHashKey(k, h.data(), key);
       for (std::size_t n : {1u, 3u, 8u, 15u, 16u, 17u, 40u}) k.Absorb(key, y.data(), data.data(), n);
     });
     EXPECT_EQ(reports, 0u) << k.Name;
