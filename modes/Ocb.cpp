@@ -225,7 +225,7 @@ bool TOcb::OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8
   std::uint8_t expected[TagSize];
   Unseal(Kernels, Nonce, Ad, Sealed.first(length), Out, expected);
   const bool ok = Modes::TagsEqual(expected, Sealed.last(TagSize));
-  if (!ok) SecureZero(Out.data(), Out.size());
+  if (!ok && !Out.empty()) SecureZero(Out.data(), Out.size());
   SecureZero(expected, sizeof expected);
   return ok;
 }
