@@ -3,8 +3,11 @@
 // the buffer alone, whatever the size of the data.
 #include <algorithm>
 
+#include <twofish/Messages.h>
 #include <twofish/Twofish.h>
 
+#include "component/Padding.h"
+#include "component/Raise.h"
 #include "core/dispatch/Selection.h"
 #include "platform/io/FileRoutines.h"
 
@@ -13,30 +16,18 @@ namespace {
 
 using Platform::TFile;
 
-constexpr std::int32_t BlockSize = 16;
+using Padding::BlockSize;
 // A piece and the most pad it can carry.
 constexpr std::int32_t MaxCount = TTwofish::PieceSize + BlockSize;
 
-constexpr const char* BadCount = "Twofish: Buffer count must be a multiple of 16 from 16 to 4112";
-constexpr const char* BadLength = "Twofish: Input not valid - length is not a positive multiple of 16";
-constexpr const char* BadPad = "Twofish: Input not valid - pad count exceeds the final piece";
-constexpr const char* SameStream = "Twofish: Source and destination must be different streams";
-constexpr const char* NegativeExtent = "Twofish: Input stream reports a negative size or position";
-constexpr const char* ShortRead = "Twofish: Error reading input stream";
-constexpr const char* ShortWrite = "Twofish: Error writing output stream";
-constexpr const char* InputNotFound = "Twofish: Input file not found";
-constexpr const char* CouldNotOpen = "Twofish: Could not open output file";
-constexpr const char* SameFile = "Twofish: Input and output must be different files";
-constexpr const char* WriteFailed = "Twofish: Error writing output file";
-
 void RequireCount(std::int32_t Count) {
-  if (Count <= 0 || Count > MaxCount || Count % BlockSize != 0) throw EInputError(BadCount);
+  if (Count <= 0 || Count > MaxCount || Count % BlockSize != 0) Raise<EInputError>(Messages::BadBufferCount);
 }
 
-// Appends the pad to the N data bytes at the start of Buffer: p = 16 - N mod 16
-// bytes, each of value p. Returns the padded length.
+// Appends the pad to the N data bytes at the start of Buffer. Returns the
+// padded length.
 std::int32_t Pad(std::span<std::uint8_t> Buffer, std::int32_t N) {
-  const std::int32_t P = BlockSize - N % BlockSize;
+  const std::int32_t P = Padding::PadLength(N);
   std::fill_n(Buffer.begin() + N, P, static_cast<std::uint8_t>(P));
   return N + P;
 }
@@ -44,8 +35,8 @@ std::int32_t Pad(std::span<std::uint8_t> Buffer, std::int32_t N) {
 // The length left of a decrypted final piece once as many bytes as its last
 // byte says are dropped. A count beyond the piece cannot come from our pad.
 std::int32_t Unpad(std::span<const std::uint8_t> Buffer, std::int32_t Count) {
-  const std::int32_t V = Buffer[static_cast<std::size_t>(Count) - 1];
-  if (V > Count) throw EInputError(BadPad);
+  const std::uint8_t V = Buffer[static_cast<std::size_t>(Count) - 1];
+  if (!Padding::StreamStripFits(V, Count)) Raise<EInputError>(Messages::PadBeyondPiece);
   return Count - V;
 }
 
@@ -54,7 +45,7 @@ bool WellFormedLength(std::int64_t Size) { return Size > 0 && Size % BlockSize =
 // --- streams ---
 
 void RequireDistinct(const TStream& Source, const TStream& Dest) {
-  if (&Source == &Dest) throw EFileError(SameStream);
+  if (&Source == &Dest) Raise<EFileError>(Messages::SameStream);
 }
 
 // The bytes from Source's position to its end; none from a position past
@@ -63,18 +54,18 @@ void RequireDistinct(const TStream& Source, const TStream& Dest) {
 std::int64_t Remaining(TStream& Source) {
   const std::int64_t Size = Source.Size();
   const std::int64_t Position = Source.Position();
-  if (Size < 0 || Position < 0) throw EFileError(NegativeExtent);
+  if (Size < 0 || Position < 0) Raise<EFileError>(Messages::NegativeExtent);
   return std::max<std::int64_t>(Size - Position, 0);
 }
 
 // A stream that moves fewer bytes than asked would leave stale buffer bytes
 // in the output while reporting success.
 void ReadPiece(TStream& Source, std::uint8_t* Data, std::int32_t Count) {
-  if (Count > 0 && Source.Read(Data, Count) != Count) throw EFileError(ShortRead);
+  if (Count > 0 && Source.Read(Data, Count) != Count) Raise<EFileError>(Messages::ShortRead);
 }
 
 void WritePiece(TStream& Dest, const std::uint8_t* Data, std::int32_t Count) {
-  if (Count > 0 && Dest.Write(Data, Count) != Count) throw EFileError(ShortWrite);
+  if (Count > 0 && Dest.Write(Data, Count) != Count) Raise<EFileError>(Messages::ShortWrite);
 }
 
 // --- files ---
@@ -84,29 +75,29 @@ void OpenInput(TFile& In, const std::string& Name) {
     Platform::Assign(In, Name);
     Platform::ResetFile(In, Platform::TFileAccess::Read);
   } catch (const EInOutError&) {
-    throw EFileError(InputNotFound);
+    Raise<EFileError>(Messages::InputNotFound);
   }
 }
 
 // Creates the output empty and opens it. Refuses a name that denotes the open
 // input: emptying it would destroy the data before it is read.
 void OpenOutput(TFile& Out, TFile& In, const std::string& Name) {
-  if (Platform::SameFile(In, Name)) throw EFileError(SameFile);
+  if (Platform::SameFile(In, Name)) Raise<EFileError>(Messages::SameFile);
   const Platform::THandle Created = Platform::FileCreate(Name);
-  if (Created == Platform::InvalidHandle) throw EFileError(CouldNotOpen);
+  if (Created == Platform::InvalidHandle) Raise<EFileError>(Messages::CouldNotOpen);
   try {
     Platform::FileClose(Created);
     Platform::Assign(Out, Name);
     Platform::ResetFile(Out, Platform::TFileAccess::Write);
   } catch (const EInOutError&) {
-    throw EFileError(CouldNotOpen);
+    Raise<EFileError>(Messages::CouldNotOpen);
   }
 }
 
 void WriteFilePiece(TFile& Out, const std::uint8_t* Data, std::int32_t Count) {
   std::int32_t Written = 0;
   Platform::BlockWrite(Out, Data, Count, Written);
-  if (Written < Count) throw EFileError(WriteFailed);
+  if (Written < Count) Raise<EFileError>(Messages::WriteFailed);
 }
 
 // Reads the next ciphertext piece into Buffer. A pipe's end shows only on a
@@ -127,7 +118,7 @@ std::int32_t ReadCipherPiece(TFile& In, bool Pipe, std::uint8_t* Buffer, bool& C
     Carry = Extra == 1;
   }
   // A pipe that ends off the block grid, or at once.
-  if (!WellFormedLength(Count)) throw EInputError(BadLength);
+  if (!WellFormedLength(Count)) Raise<EInputError>(Messages::BadLength);
   return Count;
 }
 
@@ -176,10 +167,10 @@ void TTwofish::DecryptStream(TStream& Source, TStream& Dest) {
   const Core::Selection kernels = Core::Selected();  // every piece on the kernels it starts with
   RequireDistinct(Source, Dest);
   const std::int64_t Size = Remaining(Source);
-  if (!WellFormedLength(Size)) throw EInputError(BadLength);
+  if (!WellFormedLength(Size)) Raise<EInputError>(Messages::BadLength);
   // The final piece is 1 to 4096 bytes: a whole piece when the size is a
   // multiple of 4096, so that it still carries the pad.
-  const auto Final = static_cast<std::int32_t>(Size - PieceSize * ((Size - 1) / PieceSize));
+  const std::int32_t Final = Padding::FinalPieceSize(Size, PieceSize);
   for (std::int64_t Whole = (Size - Final) / PieceSize; Whole > 0; --Whole) {
     ReadPiece(Source, FBuffer, PieceSize);
     RunBuffer(kernels, PieceSize, false);
@@ -220,7 +211,7 @@ void TTwofish::DecryptFile(const std::string& InFile, const std::string& OutFile
   // existing output file stays as it was. A pipe's length shows only at its
   // end, where its last piece is refused.
   const bool Pipe = !Platform::IsRegularFile(In);
-  if (!Pipe && !WellFormedLength(Platform::FileSize(In))) throw EInputError(BadLength);
+  if (!Pipe && !WellFormedLength(Platform::FileSize(In))) Raise<EInputError>(Messages::BadLength);
   OpenOutput(Out, In, OutFile);
   bool AtEnd = false;
   bool Carry = false;

@@ -3,11 +3,14 @@
 #include <bit>
 #include <cstring>
 
+#include <twofish/Messages.h>
+#include <twofish/SecureZero.h>
 #include <twofish/Twofish.h>
+
+#include "component/Raise.h"
 #include "component/Valid.h"
 #include "core/front/ModeRuns.h"
 #include "platform/io/Hex.h"
-#include <twofish/SecureZero.h>
 
 namespace Twofish {
 namespace {
@@ -176,7 +179,7 @@ void TTwofish::DecryptBlock(const TBlock& InBlock, TBlock& OutBlock) {
 // The mode is checked before the key here, and after it in CBCMACString.
 void TTwofish::CBCMACBlock(TBlock& MacBlock) {
   MacBlock.fill(0);
-  if (FCipherMode != TCipherMode::CBC) throw EKeyError("Twofish: Mode must be CBC for CBCMAC");
+  if (FCipherMode != TCipherMode::CBC) Raise<EKeyError>(Messages::MacNeedsCBC);
   CheckKeys();
   MacBlock = FChain;
 }

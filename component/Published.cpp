@@ -1,7 +1,7 @@
 // TTwofish's published properties and its place on the palette. The entries
 // reach the object through its public accessors, so the class itself needs
 // no virtual function and no code of the host framework.
-#include "Published.h"
+#include "component/Published.h"
 
 #include <array>
 #include <memory>

@@ -1,10 +1,5 @@
 // Whole byte strings through the current mode, in the padded layout of every
-// message ciphertext, and optionally exchanged as text.
-//
-// A message of n bytes gains p = 16 - n % 16 pad bytes of value p, so the
-// ciphertext is always a whole, non-zero number of blocks. On the way back
-// the last decrypted byte says how much to strip: 1 to 16 strip that many,
-// any other value strips exactly one, and no error is raised for it.
+// message ciphertext (component/Padding.h), and optionally exchanged as text.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,31 +7,29 @@
 #include <string>
 #include <utility>
 
+#include <twofish/Messages.h>
+#include <twofish/SecureZero.h>
 #include <twofish/Twofish.h>
 
-#include "core/dispatch/Selection.h"
+#include "component/Padding.h"
+#include "component/Raise.h"
 #include "component/Valid.h"
-#include <twofish/SecureZero.h>
+#include "core/dispatch/Selection.h"
 
 namespace Twofish {
 
 namespace {
 
-constexpr std::size_t BlockSize = 16;
+constexpr std::size_t BlockSize = Padding::BlockSize;
 
 inline std::uint8_t* Bytes(std::string& s) {
   return reinterpret_cast<std::uint8_t*>(s.data());
 }
 
-// Bytes to drop after decryption, given the last decrypted byte.
-constexpr std::size_t StripCount(std::uint8_t Last) {
-  return Last >= 1 && Last <= BlockSize ? Last : 1;
-}
-
 // A string mode outside the two would be read as one of them by one test and
 // as the other by the next.
 void RequireStringMode(TStringMode Mode) {
-  if (!IsValid(Mode)) throw EKeyError("Twofish: String mode must be smEncode or smNormal");
+  if (!IsValid(Mode)) Raise<EKeyError>(Messages::BadStringMode);
 }
 
 }  // namespace
@@ -46,7 +39,7 @@ void TTwofish::EncryptString(const std::string& InString, std::string& OutString
   RequireStringMode(FStringMode);
 
   const std::size_t n = InString.size();
-  const std::size_t pad = BlockSize - n % BlockSize;
+  const auto pad = static_cast<std::size_t>(Padding::PadLength(static_cast<std::int64_t>(n)));
 
   // Raw ciphertext is built straight in OutString, in memory it keeps from
   // call to call, unless InString is OutString. OutString takes its final
@@ -83,12 +76,12 @@ void TTwofish::DecryptString(const std::string& InString, std::string& OutString
 
   std::string work = FStringMode == TStringMode::smEncode ? DecodeString(InString) : InString;
   if (work.size() < BlockSize) {
-    throw EInputError("Twofish: Input not valid - too short");
+    Raise<EInputError>(Messages::StringTooShort);
   }
   // A length off the block grid means the text was damaged or read in the
   // wrong string mode; refuse it rather than decrypt it into garbage.
   if (work.size() % BlockSize != 0) {
-    throw EInputError("Twofish: Input not valid - not a whole number of blocks");
+    Raise<EInputError>(Messages::StringNotWholeBlocks);
   }
 
   // Nothing can fail from here on, so the output may take the ciphertext
@@ -96,7 +89,7 @@ void TTwofish::DecryptString(const std::string& InString, std::string& OutString
   OutString = std::move(work);
   RunBlocks(Core::Selected(), Bytes(OutString), OutString.size(), false);
   // The stripped bytes stay in the string's memory unless wiped.
-  const std::size_t keep = OutString.size() - StripCount(static_cast<std::uint8_t>(OutString.back()));
+  const std::size_t keep = OutString.size() - Padding::StringStripCount(static_cast<std::uint8_t>(OutString.back()));
   SecureZero(Bytes(OutString) + keep, OutString.size() - keep);
   OutString.erase(keep);
 }

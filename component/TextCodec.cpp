@@ -15,13 +15,13 @@
 
 #include <twofish/Twofish.h>
 
+#include "component/TextAlphabet.h"
+
 namespace Twofish {
 
 namespace {
 
-constexpr char Alphabet[] =
-    "+-0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-static_assert(sizeof(Alphabet) == 64 + 1);
+using TextForm::Alphabet;
 
 // Value of every byte; bytes outside the alphabet stay 0.
 constexpr std::array<std::uint8_t, 256> MakeValues() {

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "component/Valid.h"
-#include "core/front/ModeRuns.h"
-#include "core/front/KeySchedule.h"
+#include <twofish/Messages.h>
 #include <twofish/SecureZero.h>
+
+#include "component/Raise.h"
+#include "component/Valid.h"
+#include "core/front/KeySchedule.h"
+#include "core/front/ModeRuns.h"
 
 namespace Twofish {
 namespace {
@@ -26,12 +29,12 @@ std::int32_t KeyBitsOf(TKeySize Size) {
   return 128;
 }
 
-[[noreturn]] void ZeroLengthKey() { throw EKeyError("Twofish: Zero length key is not valid"); }
+[[noreturn]] void ZeroLengthKey() { Raise<EKeyError>(Messages::ZeroLengthKey); }
 
 // A key size outside the three would key the cipher at some size the caller
 // never chose.
 void RequireKeySize(TKeySize Size) {
-  if (!IsValid(Size)) throw EKeyError("Twofish: Key size must be Small128, Med192 or Large256");
+  if (!IsValid(Size)) Raise<EKeyError>(Messages::BadKeySize);
 }
 
 }  // namespace
@@ -52,7 +55,7 @@ std::string TTwofish::GetVersion() const { return "1.00"; }
 
 void TTwofish::InitialiseString(const std::string& Key) {
   if (Key.empty()) ZeroLengthKey();
-  if (Key.size() > 156) throw EKeyError("Twofish: Key must be between 1 and 156 bytes");
+  if (Key.size() > 156) Raise<EKeyError>(Messages::KeyTooLong);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(Key.data());
   InitialiseByte({bytes, Key.size()}, static_cast<std::int32_t>(Key.size()));
 }
@@ -62,7 +65,7 @@ void TTwofish::InitialiseByte(std::span<const std::uint8_t> Key, std::int32_t Le
   // silence would encrypt under a key the caller never gave.
   if (Len <= 0) ZeroLengthKey();
   if (static_cast<std::size_t>(Len) > Key.size())
-    throw EKeyError("Twofish: Key length is larger than the key array");
+    Raise<EKeyError>(Messages::KeyBeyondArray);
   RequireKeySize(FKeySize);
   FHold.fill(0);
   FBlock.fill(0);
@@ -82,7 +85,7 @@ void TTwofish::LoadIVString(const std::string& IV) {
 // A longer IV is folded onto the 16 bytes by XOR, 16 bytes at a time.
 void TTwofish::LoadIVByte(std::span<const std::uint8_t> IV, std::int32_t Len) {
   if (Len > 0 && static_cast<std::size_t>(Len) > IV.size())
-    throw EKeyError("Twofish: IV length is larger than the IV array");
+    Raise<EKeyError>(Messages::IVBeyondArray);
   // The usual IV, one whole block, is stored as it is. Others are folded in
   // a local block and stored whole: the next run loads the chain in words,
   // and a load that spans byte stores must wait for them to retire.
@@ -102,11 +105,11 @@ void TTwofish::LoadIVByte(std::span<const std::uint8_t> IV, std::int32_t Len) {
 }
 
 void TTwofish::CheckKeys() const {
-  if (!FKeySet) throw EKeyError("Twofish: Key not set");
+  if (!FKeySet) Raise<EKeyError>(Messages::KeyNotSet);
   // A mode outside the four has no step: refused here, before any data
   // operation runs one.
-  if (!IsValid(FCipherMode)) throw EKeyError("Twofish: Cipher mode must be ECB, CBC, CFB or OFB");
-  if (FCipherMode != TCipherMode::ECB && !FIVSet) throw EKeyError("Twofish: IV not set");
+  if (!IsValid(FCipherMode)) Raise<EKeyError>(Messages::BadCipherMode);
+  if (FCipherMode != TCipherMode::ECB && !FIVSet) Raise<EKeyError>(Messages::IVNotSet);
 }
 
 void TTwofish::Burn() {

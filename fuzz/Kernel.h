@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "FuzzInput.h"
+#include "fuzz/FuzzInput.h"
 #include "core/dispatch/Selection.h"
 
 namespace Twofish::Fuzz {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "FuzzInput.h"
+#include "fuzz/FuzzInput.h"
 
 namespace Twofish::Fuzz {
 

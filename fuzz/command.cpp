@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "FuzzInput.h"
-#include "Scratch.h"
-#include "Target.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/Scratch.h"
+#include "fuzz/Target.h"
 #include "cli/Cli.h"
 
 namespace Twofish::Fuzz {

@@ -15,7 +15,7 @@ build=build-fuzz-coverage
 out="$build/coverage"
 
 cmake --preset fuzz-coverage >/dev/null
-cmake --build "$build" -j 8 >/dev/null
+cmake --build "$build" >/dev/null
 rm -rf "$out"
 mkdir -p "$out"
 

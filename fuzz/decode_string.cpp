@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "FuzzInput.h"
+#include "fuzz/FuzzInput.h"
 
 namespace Twofish::Fuzz {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "FuzzInput.h"
+#include "fuzz/FuzzInput.h"
 #include "component/Published.h"
 #include "platform/frame/FormStore.h"
 

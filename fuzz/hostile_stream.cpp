@@ -11,9 +11,9 @@
 #include <string>
 
 #include "support/ModeModel.h"
-#include "FuzzInput.h"
-#include "Target.h"
-#include "Kernel.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/Target.h"
+#include "fuzz/Kernel.h"
 
 namespace Twofish::Fuzz {
 namespace {

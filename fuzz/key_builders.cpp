@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "FuzzInput.h"
-#include "Target.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/Target.h"
 #include "core/dispatch/Registry.h"
 #include "core/math/Tables.h"
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "support/ModeModel.h"
-#include "FuzzInput.h"
-#include "Target.h"
-#include "Kernel.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/Target.h"
+#include "fuzz/Kernel.h"
 #include "component/Valid.h"
 #include "support/FieldAccess.h"
 

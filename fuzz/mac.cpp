@@ -8,9 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "FuzzInput.h"
-#include "Target.h"
-#include "Kernel.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/Target.h"
+#include "fuzz/Kernel.h"
 #include "component/Valid.h"
 #include "support/ModeModel.h"
 

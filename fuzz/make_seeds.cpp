@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "FuzzInput.h"
+#include "fuzz/FuzzInput.h"
 
 namespace Twofish::Fuzz {
 namespace {

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "support/ModeModel.h"
-#include "FuzzInput.h"
-#include "Scratch.h"
-#include "Target.h"
-#include "Kernel.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/Scratch.h"
+#include "fuzz/Target.h"
+#include "fuzz/Kernel.h"
 
 namespace Twofish::Fuzz {
 namespace {

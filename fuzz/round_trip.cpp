@@ -11,10 +11,10 @@
 #include <string>
 
 #include "support/ModeModel.h"
-#include "FuzzInput.h"
-#include "Scratch.h"
-#include "Target.h"
-#include "Kernel.h"
+#include "fuzz/FuzzInput.h"
+#include "fuzz/Scratch.h"
+#include "fuzz/Target.h"
+#include "fuzz/Kernel.h"
 #include "support/FieldAccess.h"
 
 namespace Twofish::Fuzz {

@@ -13,7 +13,7 @@ build=${2:-build-fuzz}
 jobs=${JOBS:-4}
 
 cmake --preset fuzz -B "$build" >/dev/null
-cmake --build "$build" -j 8 >/dev/null
+cmake --build "$build" >/dev/null
 
 # Runs write their new inputs and any findings inside the build folder, so
 # the committed seeds stay as they are.

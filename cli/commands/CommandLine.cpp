@@ -13,6 +13,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <twofish/Messages.h>
+
 #include "cli/Failures.h"
 #include "cli/commands/HexInput.h"
 #include "cli/commands/KernelOption.h"
@@ -28,7 +30,10 @@ constexpr const char* About =
     "the component, and the other way round.";
 
 constexpr const char* CryptFooter =
-    "Defaults are those of a new component: --mode ecb, --key-size 128.\n"
+    "Defaults are those of a new component: --mode ecb, --key-size 128; a\n"
+    "--key-hex key of 32, 48 or 64 digits sets 128, 192 or 256 bits. A key of\n"
+    "other length than the size uses, and ECB left as the default, are warned\n"
+    "of; an IV with ECB is wrong usage.\n"
     "ECB encrypts equal 16-byte blocks to equal blocks, so patterns in the data\n"
     "show through; a chained mode (cbc, cfb or ofb) with a fresh random IV for\n"
     "each message hides them. The IV is not secret: keep it with the message.\n"
@@ -44,7 +49,9 @@ constexpr const char* CryptFooter =
     "The ciphertext holds no header, IV or MAC. Decryption checks the pad at the\n"
     "end (1 to 16 bytes, each holding the count) and fails when it is not\n"
     "valid, as for about 255 in 256 wrong keys or modes; nothing is written to\n"
-    "a file then, and the last piece is held back from a pipe or device. A\n"
+    "a file then, and the last piece is held back from a pipe or device. From a\n"
+    "file in ECB, CBC or CFB the last block is checked first, so a wrong key is\n"
+    "refused before the rest is read; OFB, and a pipe, show it only at the end. A\n"
     "wrong IV shows only in OFB: in CBC and CFB it garbles the first block\n"
     "alone. A pad that passes proves nothing more, and changed data before the\n"
     "last block is not seen at all: use 'twofish mac', with a key of its own,\n"
@@ -62,16 +69,17 @@ constexpr const char* MacFooter =
     "- the length of the input is fixed, or agreed beforehand. For messages of\n"
     "  varying length, CBC-MAC can be forged: from the MACs of two messages one\n"
     "  can make a longer message that has a valid MAC without the key;\n"
-    "- the IV is fixed (all zero, say), since a chosen IV changes the first\n"
-    "  block at will.\n"
+    "- the IV is fixed (all zero, the default here), since a chosen IV changes\n"
+    "  the first block at will.\n"
     "Otherwise use a MAC made for the purpose, such as HMAC.";
 
 // What the parser fills in before it is turned into TOptions.
 struct TRaw {
-  std::string Mode = "ecb";
-  int KeyBits = 128;
+  std::optional<std::string> Mode;
+  std::optional<int> KeyBits;
   std::optional<std::string> IVHex;
   std::optional<std::string> IVFile;
+  std::optional<std::string> NewIVFile;
   bool IVAnyLength = false;
   std::string Expect;
 };
@@ -154,7 +162,10 @@ void AddOutput(CLI::App& Sub, TOptions& Options) {
 }
 
 void AddKey(CLI::App& Sub, TOptions& Options, TRaw& Raw) {
-  Sub.add_option("--key-size", Raw.KeyBits, "Key size in bits: 128, 192 or 256 (default 128)")
+  Sub.add_option_function<int>(
+         "--key-size", [&Raw](int Bits) { Raw.KeyBits = Bits; },
+         "Key size in bits: 128, 192 or 256 (default 128; with --key-hex, that of a key\n"
+         "of 32, 48 or 64 digits)")
       ->type_name("BITS")
       ->check(CLI::IsMember({128, 192, 256}));
   auto* File = Sub.add_option("--key-file", Options.Key.File, "Read the key from the first line of FILE")
@@ -179,9 +190,22 @@ void AddKey(CLI::App& Sub, TOptions& Options, TRaw& Raw) {
 }
 
 void AddMode(CLI::App& Sub, TRaw& Raw) {
-  Sub.add_option("-m,--mode", Raw.Mode, "Chaining mode: ecb, cbc, cfb or ofb (default ecb)")
+  Sub.add_option_function<std::string>(
+         "-m,--mode", [&Raw](const std::string& Name) { Raw.Mode = Name; },
+         "Chaining mode: ecb, cbc, cfb or ofb (default ecb)")
       ->type_name("MODE")
       ->check(CLI::IsMember({"ecb", "cbc", "cfb", "ofb"}, CLI::ignore_case));
+}
+
+// encrypt alone: the IV is drawn, never read.
+void AddNewIV(CLI::App& Sub, TRaw& Raw) {
+  auto* NewIV = Sub.add_option_function<std::string>(
+                       "--new-iv", [&Raw](const std::string& Path) { Raw.NewIVFile = Path; },
+                       "Make a random IV, write its 16 bytes to FILE (an existing file only with\n"
+                       "--force) and use it; decrypt with --iv-file FILE")
+                    ->type_name("FILE");
+  NewIV->excludes(Sub.get_option("--iv"));
+  NewIV->excludes(Sub.get_option("--iv-file"));
 }
 
 CLI::App* AddCrypt(CLI::App& App, const char* Name, const char* Help, TOptions& Options, TRaw& Raw) {
@@ -190,10 +214,11 @@ CLI::App* AddCrypt(CLI::App& App, const char* Name, const char* Help, TOptions& 
   AddOutput(*Sub, Options);
   AddMode(*Sub, Raw);
   AddKey(*Sub, Options, Raw);
+  if (std::string_view(Name) == "encrypt") AddNewIV(*Sub, Raw);
   Sub->add_flag("-t,--text", Options.Text,
                 "Take the input as one string, as EncryptString and DecryptString do, with the\n"
                 "ciphertext in its printable text form; a line break at the end is not part of it");
-  Sub->add_flag("-q,--quiet", Options.Quiet, "No progress line");
+  Sub->add_flag("-q,--quiet", Options.Quiet, "No progress line and no warnings");
   if (std::string_view(Name) == "decrypt")
     Sub->add_flag("--no-pad-check", [&Options](std::int64_t) { Options.PadCheck = false; },
                   "Do not check the pad at the end: for data padded otherwise than with\n"
@@ -209,7 +234,7 @@ CLI::App* AddMac(CLI::App& App, TOptions& Options, TRaw& Raw) {
   AddKey(*Sub, Options, Raw);
   Sub->add_option("--expect", Raw.Expect, "Compare with this MAC instead of printing it; exit 1 if it differs")
       ->type_name("HEX");
-  Sub->add_flag("-q,--quiet", Options.Quiet, "No progress line");
+  Sub->add_flag("-q,--quiet", Options.Quiet, "No progress line and no warnings");
   Sub->footer(MacFooter);
   return Sub;
 }
@@ -221,17 +246,41 @@ CLI::App* AddCodec(CLI::App& App, const char* Name, const char* Help, TOptions& 
   return Sub;
 }
 
-void Finish(TOptions& Options, const TRaw& Raw) {
-  // An empty name is a mistake (an unset variable, say), not standard input.
-  if (Options.Input.empty()) throw EUsage("INPUT is an empty name: give a file, or - for standard input");
-  if (Options.Output.empty()) throw EUsage("OUTPUT is an empty name: give a file, or - for standard output");
-  Options.Mode = ModeOf(Raw.Mode);
-  Options.KeySize = KeySizeOf(Raw.KeyBits);
-  if (Options.Command == TCommand::Mac) Options.Mode = TCipherMode::CBC;
+// The IV from --iv, --iv-file or --new-iv, the MAC's zero IV, and the usage
+// errors of an IV missing or given where it has no use.
+void FinishIV(TOptions& Options, const TRaw& Raw) {
   if (Raw.IVHex)
     Options.IV = ParseIV(*Raw.IVHex, Raw.IVAnyLength);
   else if (Raw.IVFile)
     Options.IV = ReadIVFile(*Raw.IVFile, Raw.IVAnyLength);
+  if (Raw.NewIVFile) {
+    if (Raw.NewIVFile->empty()) throw EUsage("--new-iv: the file name is empty");
+    Options.NewIVFile = *Raw.NewIVFile;
+  }
+  // The MAC of every example is taken from the all-zero IV.
+  if (Options.Command == TCommand::Mac && !Options.IV) Options.IV = std::vector<std::uint8_t>(IVSize, 0);
+  const bool Chained = Options.Mode != TCipherMode::ECB;
+  if (Chained && !Options.IV && !Raw.NewIVFile &&
+      (Options.Command == TCommand::Encrypt || Options.Command == TCommand::Decrypt))
+    throw EUsage(std::string(Messages::WithoutPrefix(Messages::IVNotSet)) + ": " + Raw.Mode.value_or("") +
+                 " needs one: --iv HEX or --iv-file FILE" +
+                 (Options.Command == TCommand::Encrypt ? ", or --new-iv FILE for a random one" : ""));
+  // ECB has no chain, so an IV given there is a mistake: a mode left out, say.
+  if ((Options.IV || Raw.NewIVFile) && Options.Mode == TCipherMode::ECB)
+    throw EUsage(std::string(Raw.IVHex ? "--iv" : Raw.IVFile ? "--iv-file" : "--new-iv") +
+                 ": ECB takes no IV; give --mode cbc, cfb or ofb with it");
+}
+
+void Finish(TOptions& Options, const TRaw& Raw) {
+  // An empty name is a mistake (an unset variable, say), not standard input.
+  if (Options.Input.empty()) throw EUsage("INPUT is an empty name: give a file, or - for standard input");
+  if (Options.Output.empty()) throw EUsage("OUTPUT is an empty name: give a file, or - for standard output");
+  Options.Mode = ModeOf(Raw.Mode.value_or("ecb"));
+  Options.ModeGiven = Raw.Mode.has_value();
+  Options.KeySize = KeySizeOf(Raw.KeyBits.value_or(128));
+  Options.Key.SizeGiven = Raw.KeyBits.has_value();
+  if (Options.Command == TCommand::Mac) Options.Mode = TCipherMode::CBC;
+  FinishIV(Options, Raw);
   if (!Raw.Expect.empty()) {
     Options.Expect = ParseHex(Raw.Expect);
     if (!Options.Expect || Options.Expect->size() != 16) throw EUsage("--expect: not a MAC of 32 hexadecimal digits");
@@ -253,9 +302,6 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
   App.set_version_flag("--version", VersionText, "Print the version and the kernels in use, and exit");
   AddKernelOption(App);
   App.require_subcommand(1);
-  App.footer(
-      "'twofish SUBCOMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong usage.\n"
-      "Decryption checks the pad, which catches most wrong keys; it is no integrity check.");
   App.failure_message([](const CLI::App*, const CLI::Error& E) { return std::string("twofish: ") + E.what() + "\n"; });
 
   const std::pair<CLI::App*, TCommand> Subs[] = {
@@ -267,6 +313,13 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
       {App.add_subcommand("selftest", "Check the cipher against published values and round trips"),
        TCommand::SelfTest},
   };
+  // Set once the subcommands are made, which would take it over otherwise.
+  App.footer(
+      "'twofish SUBCOMMAND --help' tells more. Exit status: 0 done, 1 failed, 2 wrong usage.\n"
+      "Decryption checks the pad, which catches most wrong keys; it is no integrity check.");
+  // --kernels and --version belong before the subcommand, and are taken
+  // after it too.
+  for (const auto& Entry : Subs) Entry.first->fallthrough();
   // Bare "twofish" is someone finding out what it does: the usage, on the
   // error stream since nothing was done.
   if (Argc <= 1) {
@@ -283,6 +336,7 @@ std::optional<TOptions> ParseCommandLine(int Argc, char** Argv, int& ExitStatus)
   }
   for (const auto& [Sub, Command] : Subs)
     if (Sub->parsed()) Options.Command = Command;
+  Options.Key.For = Options.Input;
   Finish(Options, Raw);
   return Options;
 }

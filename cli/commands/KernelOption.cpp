@@ -10,7 +10,7 @@ namespace {
 
 constexpr const char* Help =
     "Which kernels run: default (constant time where the CPU has a vector kernel for it), constant-time "
-    "(constant time for every kind of work the CPU can), fastest. Give it before the subcommand.";
+    "(constant time for every kind of work the CPU can), fastest. Before the subcommand or after it.";
 
 // What each kind of work covers, as a user meets it.
 const char* Covers(TKernelWork Work) {

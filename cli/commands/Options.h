@@ -20,9 +20,12 @@ struct TOptions {
   std::string Output = "-";
   // The defaults are those of a new component.
   TCipherMode Mode = TCipherMode::ECB;
+  bool ModeGiven = false;
   TKeySize KeySize = TKeySize::Small128;
   TKeyOptions Key;
   std::optional<std::vector<std::uint8_t>> IV;
+  // encrypt --new-iv: where the IV just drawn is kept.
+  std::string NewIVFile;
   bool Text = false;
   bool Force = false;
   bool Quiet = false;

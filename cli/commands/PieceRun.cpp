@@ -18,11 +18,14 @@
 
 #include <unistd.h>
 
+#include <twofish/Messages.h>
+
 #include "cli/Failures.h"
-#include "cli/commands/TextForm.h"
 #include "cli/io/CountingStream.h"
 #include "cli/io/SpanStream.h"
+#include "cli/io/TextForm.h"
 #include "cli/secrets/Piece.h"
+#include "cli/secrets/Wipes.h"
 
 namespace Twofish::Cli {
 
@@ -30,9 +33,7 @@ namespace {
 
 constexpr std::int32_t Piece = TTwofish::PieceSize;
 
-bool IsLengthError(const EInputError& Error) {
-  return std::string_view(Error.what()).find("length is not") != std::string_view::npos;
-}
+bool IsLengthError(const EInputError& Error) { return Error.Message() == Messages::BadLength; }
 
 void WholePiece(TTwofish& Cipher, TDirection Direction, const TPiece& Data, TStream& Dest) {
   std::memcpy(Cipher.Buffer().data(), Data.Bytes.data(), Piece);
@@ -43,36 +44,62 @@ void WholePiece(TTwofish& Cipher, TDirection Direction, const TPiece& Data, TStr
   Dest.Write(Cipher.Buffer().data(), Piece);
 }
 
-void LastPiece(TTwofish& Cipher, TDirection Direction, std::span<const std::uint8_t> Data, TStream& Dest) {
+// DecryptString's rule for the pad: 1 to 16 bytes as the last says, else
+// one, with its messages for a length off the grid. A last piece that follows
+// whole ones is no shorter than a block in the whole string.
+void LastStringPiece(TTwofish& Cipher, std::span<const std::uint8_t> Data, bool AfterWhole, TStream& Dest) {
+  if (AfterWhole && Data.size() % 16 != 0) throw EInputError(std::string(Messages::StringNotWholeBlocks));
+  const std::string In(reinterpret_cast<const char*>(Data.data()), Data.size());
+  std::string Out;
+  Out.reserve(In.size());
+  Cipher.SetStringMode(TStringMode::smNormal);
+  try {
+    Cipher.DecryptString(In, Out);
+    Dest.Write(Out.data(), static_cast<std::int32_t>(Out.size()));
+  } catch (...) {
+    Wipe(Out);
+    throw;
+  }
+  Wipe(Out);
+}
+
+void LastPiece(TTwofish& Cipher, TDirection Direction, TLastPiece Rule, bool Hint, std::span<const std::uint8_t> Data,
+               bool AfterWhole, TStream& Dest) {
   TSpanStream Last(Data);
   if (Direction == TDirection::Encrypt) {
     Cipher.EncryptStream(Last, Dest);
     return;
   }
+  if (Rule == TLastPiece::String) {
+    LastStringPiece(Cipher, Data, AfterWhole, Dest);
+    return;
+  }
   try {
     Cipher.DecryptStream(Last, Dest);
   } catch (const EInputError& E) {
-    if (IsLengthError(E)) RethrowLengthError(E, Data);
+    if (Hint && IsLengthError(E)) RethrowLengthError(E, Data);
     throw;
   }
 }
 
 // One piece is read ahead, since a piece is the last one only when nothing
 // follows it.
-void RunPieces(TTwofish& Cipher, TDirection Direction, TStream& Source, TStream& Dest) {
+void RunPieces(TTwofish& Cipher, TDirection Direction, TLastPiece Rule, bool Hint, TStream& Source, TStream& Dest) {
   TPiece First;
   TPiece Second;
   TPiece* Current = &First;
   TPiece* Next = &Second;
+  bool AfterWhole = false;
   std::int32_t Have = Source.Read(Current->Bytes.data(), Piece);
   while (Have == Piece) {
     const std::int32_t More = Source.Read(Next->Bytes.data(), Piece);
     if (More == 0) break;
     WholePiece(Cipher, Direction, *Current, Dest);
+    AfterWhole = true;
     std::swap(Current, Next);
     Have = More;
   }
-  LastPiece(Cipher, Direction, {Current->Bytes.data(), static_cast<std::size_t>(Have)}, Dest);
+  LastPiece(Cipher, Direction, Rule, Hint, {Current->Bytes.data(), static_cast<std::size_t>(Have)}, AfterWhole, Dest);
 }
 
 // A file's length is refused before any byte is read: its start is looked
@@ -99,7 +126,7 @@ std::int64_t RunPieces(TTwofish& Cipher, TDirection Direction, TFdStream& Source
   Cipher.CheckKeys();
   TCountingStream Counted(Source, Progress);
   if (!Source.SizeKnown()) {
-    RunPieces(Cipher, Direction, Counted, Dest);
+    RunPieces(Cipher, Direction, TLastPiece::Stream, true, Counted, Dest);
   } else if (Direction == TDirection::Encrypt) {
     Cipher.EncryptStream(Counted, Dest);
   } else {
@@ -107,6 +134,11 @@ std::int64_t RunPieces(TTwofish& Cipher, TDirection Direction, TFdStream& Source
   }
   Progress.Finish();
   return Counted.Total();
+}
+
+void RunTextPieces(TTwofish& Cipher, TDirection Direction, TLastPiece Rule, TStream& Source, TStream& Dest) {
+  Cipher.CheckKeys();
+  RunPieces(Cipher, Direction, Rule, false, Source, Dest);
 }
 
 }  // namespace Twofish::Cli

@@ -14,12 +14,21 @@ namespace Twofish::Cli {
 
 enum class TDirection : std::uint8_t { Encrypt, Decrypt };
 
+// How a decryption takes off the pad: as DecryptStream does (an error for a
+// count past the final piece), or as DecryptString does (never an error).
+enum class TLastPiece : std::uint8_t { Stream, String };
+
 // Source is read to its end and the result written to Dest. The chain starts
 // from the component's FChain as it stands and ends where the last block
 // leaves it, so the MAC can be read afterwards. Returns the bytes read; after
 // decrypting, the component's Buffer() still holds the final piece, pad
 // included. A length error on input that reads as the text form says so.
 std::int64_t RunPieces(TTwofish& Cipher, TDirection Direction, TFdStream& Source, TStream& Dest, TProgress& Progress);
+
+// Source, whatever its kind, read to its end in pieces, as RunPieces reads a
+// pipe: the bytes of EncryptString or DecryptString over the whole (with Rule
+// String) or of the stream operations, in fixed memory.
+void RunTextPieces(TTwofish& Cipher, TDirection Direction, TLastPiece Rule, TStream& Source, TStream& Dest);
 
 // The component's message for a ciphertext cut off the block grid, with a
 // hint when Seen, bytes of that input, read as the text form.

@@ -1,9 +1,10 @@
 #include "cli/Cli.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
+#include <string_view>
 
+#include <twofish/Messages.h>
 #include <twofish/Twofish.h>
 
 #include "cli/Failures.h"
@@ -31,10 +32,10 @@ int Dispatch(const TOptions& Options) {
 }
 
 // One line, whatever went wrong; no message here ever holds key bytes. The
-// component's own messages get the option that mends them, where there is one.
-void Report(const char* Message) {
-  const bool NoIV = std::strcmp(Message, "Twofish: IV not set") == 0;
-  std::fprintf(stderr, "twofish: %s%s\n", Message, NoIV ? " (a chained mode needs --iv or --iv-file)" : "");
+// component's own messages lose their prefix, since the line has one.
+void Report(std::string_view Message) {
+  const std::string_view Text = Messages::WithoutPrefix(Message);
+  std::fprintf(stderr, "twofish: %.*s\n", static_cast<int>(Text.size()), Text.data());
 }
 
 // --kernels sets the process's kernel policy; a later call starts from the
@@ -63,6 +64,10 @@ int Run(int Argc, char** Argv, TKeyPrompt Prompt) {
   } catch (const EUsage& E) {
     Report(E.what());
     return 2;
+  } catch (const EKeyError& E) {
+    // A key or IV the options did not give is wrong usage, like the rest.
+    Report(E.what());
+    return E.Message() == Messages::IVNotSet ? 2 : 1;
   } catch (const std::exception& E) {
     Report(E.what());
     return 1;

@@ -1,5 +1,4 @@
-// A whole stream in one string and back, for the operations that take one
-// string.
+// A string written whole to a stream, in writes of at most 1 MiB.
 #pragma once
 
 #include <string>
@@ -8,9 +7,6 @@
 #include <twofish/Twofish.h>
 
 namespace Twofish::Cli {
-
-// All of Source.
-std::string ReadAll(TStream& Source);
 
 void WriteAll(TStream& Dest, std::string_view Data);
 

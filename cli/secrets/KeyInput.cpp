@@ -61,12 +61,16 @@ void ReadKeyEnv(const std::string& Name, TSecret& Key) {
 // The question goes to the controlling terminal, so the data may still come
 // from a pipe; without a terminal, or when the caller forbids prompts, the
 // key left out is an error rather than a prompt nobody sees.
-void PromptKey(TSecret& Key, bool Confirm, bool MayPrompt) {
-  if (!MayPrompt || !PromptSecret("Key: ", Key))
+void PromptKey(TSecret& Key, const TKeyOptions& Options, bool Confirm) {
+  const std::string For = Options.For == "-" ? "standard input" : "'" + Options.For + "'";
+  const std::string Question = "Key for " + For +
+                               (Options.Hex ? " (hexadecimal digits, 2 per byte): " : " (1 to 156 bytes): ");
+  if (!Options.MayPrompt || !PromptSecret(Question.c_str(), Key))
     throw EUsage("no key given and no terminal to ask on: use --key-file or --key-env");
+  if (Key.Size() == 0) throw EFailure("no key typed: a key is 1 to 156 bytes");
   if (!Confirm) return;
   TSecret Again;
-  PromptSecret("Key again: ", Again);
+  PromptSecret("The same key again: ", Again);
   if (!ConstantTimeEqual(Key.Bytes(), Again.Bytes())) throw EFailure("the two keys typed differ");
 }
 
@@ -74,16 +78,18 @@ void DecodeHexKey(TSecret& Key) {
   TSecret Bytes;
   const std::string_view Text(reinterpret_cast<const char*>(Key.Bytes().data()), Key.Size());
   // The message never shows the key's characters.
-  switch (CheckHex(Text).Fault) {
+  const THexCheck Check = CheckHex(Text);
+  switch (Check.Fault) {
     case THexFault::NotDigit:
-      throw EFailure("the key (--key-hex) holds a character that is not a hexadecimal digit");
+      throw EUsage("the key (--key-hex): character " + std::to_string(Check.Position + 1) +
+                   " is not a hexadecimal digit");
     case THexFault::OddCount:
-      throw EFailure("the key (--key-hex) is an odd number of hexadecimal digits");
+      throw EUsage("the key (--key-hex) is an odd number of hexadecimal digits");
     case THexFault::None:
       break;
   }
   const auto Count = ParseHex(Text, Bytes.Room());
-  if (!Count) throw EFailure("the key (--key-hex) is too long");
+  if (!Count) throw EUsage("the key (--key-hex) is too long");
   Key.Wipe();
   for (std::size_t i = 0; i < *Count; ++i) Key.Append(Bytes.Bytes().data()[i]);
 }
@@ -103,18 +109,27 @@ void Initialise(TTwofish& Cipher, const TSecret& Key) {
   SecureZero(Text.data(), Text.size());
 }
 
+// A hex key is most often a whole key of one of the three sizes.
+void MatchKeySize(TTwofish& Cipher, std::size_t Bytes) {
+  if (Bytes == 16) Cipher.SetKeySize(TKeySize::Small128);
+  if (Bytes == 24) Cipher.SetKeySize(TKeySize::Med192);
+  if (Bytes == 32) Cipher.SetKeySize(TKeySize::Large256);
+}
+
 }  // namespace
 
-void LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
+std::size_t LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm) {
   TSecret Key;
   if (!Options.File.empty())
     ReadKeyFile(Options.File, Key);
   else if (!Options.Env.empty())
     ReadKeyEnv(Options.Env, Key);
   else
-    PromptKey(Key, Confirm, Options.MayPrompt);
+    PromptKey(Key, Options, Confirm);
   if (Options.Hex) DecodeHexKey(Key);
+  if (Options.Hex && !Options.SizeGiven) MatchKeySize(Cipher, Key.Size());
   Initialise(Cipher, Key);
+  return Key.Size();
 }
 
 }  // namespace Twofish::Cli

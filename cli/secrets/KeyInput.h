@@ -12,12 +12,15 @@ struct TKeyOptions {
   std::string File;  // its first line is the key
   std::string Env;   // the name of a variable holding the key
   bool Hex = false;  // the key is written as hex digits
+  bool SizeGiven = false;
+  std::string For = "-";  // the input the key is for, named in the prompt  // --key-size was given; else hex keys of 16, 24 or 32 bytes set it
   bool MayPrompt = false;  // else ask on the controlling terminal
 };
 
 // Reads the key from the file or variable named, or else asks on the
-// terminal (twice when Confirm), and loads it into Cipher. Every copy of the
-// key made on the way is wiped.
-void LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm);
+// terminal (twice when Confirm), and loads it into Cipher. A hex key of 16,
+// 24 or 32 bytes without --key-size sets the key size to match. Every copy of
+// the key made on the way is wiped. Returns the key's length in bytes.
+std::size_t LoadKey(TTwofish& Cipher, const TKeyOptions& Options, bool Confirm);
 
 }  // namespace Twofish::Cli

@@ -1,5 +1,5 @@
-// TCmac: the cipher-based MAC with 16-byte tags. Unlike the component's
-// CBC-MAC it is safe over messages of any length.
+/// @file
+/// TCmac: the cipher-based MAC over the cipher's raw key.
 #pragma once
 
 #include <array>
@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <span>
 
-#include "Export.h"
-#include "ModeKey.h"
-#include "Wiped.h"
+#include <twofish/Export.h>
+#include <twofish/ModeKey.h>
+#include <twofish/Wiped.h>
 
 namespace Twofish {
 
@@ -18,29 +18,37 @@ struct TKernelSet;
 struct TModeAccess;
 }  // namespace Modes
 
+/// CMAC with 16-byte tags. Unlike the component's CBC-MAC it is safe over
+/// messages of any length. Movable, not copyable; an object belongs to one
+/// thread at a time, since it carries the message so far.
 class TWOFISH_API TCmac {
  public:
+  /// The length of a tag.
   static constexpr std::size_t TagSize = 16;
 
-  // Key: 16, 24 or 32 bytes (else EKeyError).
+  /// Key: 16, 24 or 32 bytes (else EKeyError).
   explicit TCmac(std::span<const std::uint8_t> Key);
 
-  // Any number of calls, any lengths.
+  /// Adds Data to the message; any number of calls, any lengths.
   void Update(std::span<const std::uint8_t> Data);
 
-  // The tag of everything given since the last Final or Verify; the object is
-  // then ready for a new message.
+  /// The tag of everything given since the last Final or Verify; the object
+  /// is then ready for a new message.
   std::array<std::uint8_t, TagSize> Final();
 
-  // Final, compared with Tag in a time that does not depend on the bytes;
-  // false for a Tag that is not 16 bytes. Ready for a new message either way.
+  /// Final, compared with Tag in a time that does not depend on the bytes;
+  /// false for a Tag that is not 16 bytes. Ready for a new message either
+  /// way.
   [[nodiscard]] bool Verify(std::span<const std::uint8_t> Tag);
 
-  // Movable, not copyable; the moved-to object carries on with the message.
-  TCmac(TCmac&&) noexcept = default;
-  TCmac& operator=(TCmac&&) noexcept = default;
+  /// Carries on with Other's message; Other keeps nothing of the key and may
+  /// only be destroyed or assigned to.
+  TCmac(TCmac&& Other) noexcept = default;
+  /// Carries on with Other's message; the state held before is wiped.
+  TCmac& operator=(TCmac&& Other) noexcept = default;
   TCmac(const TCmac&) = delete;
   TCmac& operator=(const TCmac&) = delete;
+  /// Wipes the key schedule, the subkeys and the message so far.
   ~TCmac() = default;
 
  private:

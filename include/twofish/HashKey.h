@@ -1,7 +1,8 @@
-// What GCM makes of its hash key H at key setup: its first 32 powers, so that
-// a kernel can fold many blocks into the hash per reduction and a short
-// message needs no multiplication to start. One type for the mode, its
-// kernels and whatever tests them.
+/// @file
+/// What GCM makes of its hash key H when its key is set: the first 32 powers
+/// of H, so that a kernel can fold many blocks into the hash per reduction
+/// and a short message needs no multiplication to start. One type for the
+/// mode, its kernels and whatever tests them.
 #pragma once
 
 #include <cstddef>
@@ -9,12 +10,14 @@
 
 namespace Twofish::Core {
 
+/// How many powers of H a HashKey holds.
 constexpr std::size_t HashPowers = 32;
 
-// Powers[i] is H^(32 - i) (H itself last), each a field element as the
-// 128-bit number whose most significant bit is the coefficient of x^0 (the
-// block read big-endian), low 64 bits first.
+/// GCM's hash key, low level: TGcm holds one, wiped with the object.
 struct HashKey {
+  /// Powers[i] is H^(32 - i) (H itself last), each a field element as the
+  /// 128-bit number whose most significant bit is the coefficient of x^0
+  /// (the block read big-endian), low 64 bits first.
   alignas(64) std::uint64_t Powers[HashPowers][2];
 };
 

@@ -1,21 +1,14 @@
-// TOcb: OCB authenticated encryption (RFC 7253) with Twofish and a 128-bit tag.
-//
-// Seal writes the ciphertext, then the 16-byte tag; Open takes that layout
-// and returns false, with only zero bytes in Out, when the tag does not
-// match. The nonce is 1 to 15 bytes and must never repeat under one key. An
-// output is the very memory of its data input or apart from it; any other
-// overlap, an output of another size, or a nonce of another length throws
-// EInputError and writes nothing. Seal and Open are const and may run on one
-// object from many threads at once.
+/// @file
+/// TOcb: OCB (RFC 7253) over the cipher's raw key, with 128-bit tags.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-#include "Export.h"
-#include "ModeKey.h"
-#include "Wiped.h"
+#include <twofish/Export.h>
+#include <twofish/ModeKey.h>
+#include <twofish/Wiped.h>
 
 namespace Twofish {
 
@@ -24,22 +17,49 @@ struct TKernelSet;
 struct TModeAccess;
 }  // namespace Modes
 
+/// Authenticated encryption with associated data: OCB with 16-byte tags.
+///
+/// Seal writes the ciphertext, then the tag. Open takes the same layout and
+/// returns false when the tag does not match, and then Out holds only zero
+/// bytes: no unverified plaintext ever reaches the caller. The nonce is 1 to
+/// 15 bytes; never seal two messages with one nonce under one key. An output
+/// is the very memory of its data input or apart from it; any other overlap,
+/// an output of another size or a nonce of another length throws EInputError
+/// and writes nothing. Movable, not copyable; Seal and Open may run on one
+/// object from many threads at once.
 class TWOFISH_API TOcb {
  public:
+  /// The length of a tag.
   static constexpr std::size_t TagSize = 16;
 
-  // A key of 16, 24 or 32 bytes; any other length throws EKeyError.
+  /// Key: 16, 24 or 32 bytes (else EKeyError). The offsets' L values are
+  /// made here.
   explicit TOcb(std::span<const std::uint8_t> Key);
-  // Moving wipes the source, which may then only be destroyed or assigned to.
-  TOcb(TOcb&&) noexcept = default;
-  TOcb& operator=(TOcb&&) noexcept = default;
 
-  // Out: Plain.size() + 16 bytes.
+  /// Encrypts Plain and authenticates it with Ad (which may be empty, as may
+  /// Plain) into Out, Plain.size() + 16 bytes. Nonce and Ad may lie anywhere,
+  /// Out included.
   void Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
             std::span<const std::uint8_t> Plain, std::span<std::uint8_t> Out) const;
-  // Out: Sealed.size() - 16 bytes; Sealed shorter than 16 bytes throws EInputError.
+
+  /// Checks the tag at the end of Sealed against Nonce and Ad, and when it
+  /// matches decrypts the rest into Out, Sealed.size() - 16 bytes, and
+  /// returns true; else fills Out with zeros and returns false. Sealed
+  /// shorter than 16 bytes throws EInputError, as do the refusals of Seal;
+  /// in place, Out is the ciphertext's bytes, and apart it may not overlap
+  /// the tag either.
   [[nodiscard]] bool Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
                           std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const;
+
+  /// Takes Other's keys; Other keeps nothing of them and may only be
+  /// destroyed or assigned to.
+  TOcb(TOcb&& Other) noexcept = default;
+  /// Takes Other's keys; those held before are wiped.
+  TOcb& operator=(TOcb&& Other) noexcept = default;
+  TOcb(const TOcb&) = delete;
+  TOcb& operator=(const TOcb&) = delete;
+  /// Wipes the key schedule and the L values.
+  ~TOcb() = default;
 
  private:
   // The operations on the kernels given (TModeAccess, for tests and the

@@ -35,6 +35,10 @@ encrypt --mode cbc --iv-file iv.hex ${k[*]} plain|looks like hexadecimal text
 encrypt --no-such-option ${k[*]} plain|no-such-option
 encrypt ${k[*]} plain out extra|extra
 mac --mode cbc ${k[*]} plain|mode
+encrypt --mode cbc ${k[*]} plain sealed|^twofish: IV not set: cbc needs one: --iv HEX or --iv-file FILE, or --new-iv FILE
+decrypt --mode cfb ${k[*]} plain sealed|^twofish: IV not set: cfb needs one: --iv HEX or --iv-file FILE\$
+encrypt --key-file key.odd --key-hex plain sealed|odd number of hexadecimal digits
+encrypt --key-file key.text --key-hex plain sealed|the key (--key-hex): character 4 is not a hexadecimal digit\$
 CASES
 
 # Nothing at all: the usage, every subcommand on a line of its own.
@@ -52,14 +56,10 @@ while IFS='|' read -r args message; do
 done <<CASES
 encrypt ${k[*]} no-such-input sealed|no-such-input
 encrypt ${k[*]} . sealed|Is a directory
-encrypt --mode cbc ${k[*]} plain sealed|Twofish: IV not set (a chained mode needs --iv or --iv-file)
-decrypt --mode cfb ${k[*]} plain sealed|Twofish: IV not set
 encrypt --mode ofb --iv-file no-such-iv ${k[*]} plain sealed|no-such-iv
-decrypt ${k[*]} empty opened|Twofish: Input not valid
-decrypt ${k[*]} twenty opened|Twofish: Input not valid
+decrypt ${k[*]} empty opened|^twofish: Input not valid
+decrypt ${k[*]} twenty opened|^twofish: Input not valid
 encrypt ${k[*]} plain no-such-folder/sealed|no-such-folder
-encrypt --key-file key.odd --key-hex plain sealed|odd number of hexadecimal digits
-encrypt --key-file key.text --key-hex plain sealed|not a hexadecimal digit
 CASES
 check "[ ! -e sealed ] && [ ! -e opened ]" "a failed run left an output file"
 
@@ -68,15 +68,15 @@ check "[ ! -e sealed ] && [ ! -e opened ]" "a failed run left an output file"
 cat twenty | tf decrypt "${k[@]}" >/dev/null 2>err.txt
 RC=$?
 expect_status 1 "decrypt of a 20-byte pipe"
-expect_message "Twofish: Input not valid" "decrypt of a 20-byte pipe"
+expect_message "^twofish: Input not valid" "decrypt of a 20-byte pipe"
 
 cat empty | tf decrypt "${k[@]}" >/dev/null 2>err.txt
 RC=$?
 expect_status 1 "decrypt of an empty pipe"
-expect_message "Twofish: Input not valid" "decrypt of an empty pipe"
+expect_message "^twofish: Input not valid" "decrypt of an empty pipe"
 # (With these fixed keys the wrongly decrypted pad count is above 16.)
 tf encrypt "${k[@]}" empty >sealed.ecb 2>/dev/null
-cat sealed.ecb | TOO_WRONG=other-key tf decrypt --key-env TOO_WRONG >/dev/null 2>err.txt
+cat sealed.ecb | TOO_WRONG=other-key tf decrypt --quiet --key-env TOO_WRONG >/dev/null 2>err.txt
 RC=$?
 expect_status 1 "decrypt of one block with a wrong key"
 expect_message "key, IV or mode is wrong" "decrypt of one block with a wrong key"

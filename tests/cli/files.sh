@@ -84,7 +84,7 @@ CASES
 mkfifo key.fifo
 mkdir box
 cp plain growing
-"$TWOFISH" encrypt --key-file key.fifo growing box/sealed 2>err.txt </dev/null &
+"$TWOFISH" encrypt --quiet --key-file key.fifo growing box/sealed 2>err.txt </dev/null &
 pid=$!
 check "wait_for_temp box" "the held run never made its temporary file"
 head -c 3000 /dev/urandom >>growing

@@ -37,10 +37,10 @@ rm -f sealed && run encrypt --key-file key.156 plain sealed
 expect_status 0 "a 156-byte key"
 run encrypt --key-file key.157 plain sealed.157
 expect_status 1 "a 157-byte key"
-expect_message "Twofish: Key must be between 1 and 156 bytes" "a 157-byte key"
+expect_message "^twofish: Key must be between 1 and 156 bytes" "a 157-byte key"
 run encrypt --key-file key.empty plain sealed.empty
 expect_status 1 "an empty key"
-expect_message "Twofish: Zero length key is not valid" "an empty key"
+expect_message "^twofish: Zero length key is not valid" "an empty key"
 check "[ ! -e sealed.157 ] && [ ! -e sealed.empty ]" "a refused key left an output file"
 
 # Errors about a key never repeat it.

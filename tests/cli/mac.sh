@@ -2,7 +2,7 @@
 # from the IV; --expect checks it and sets the exit status.
 . "$(dirname "$0")/lib.sh"
 
-opts=(--key-size 192 --key-file key.hex --key-hex --iv "$IV_HEX")
+opts=(--quiet --key-size 192 --key-file key.hex --key-hex --iv "$IV_HEX")
 for size in 0 5 4096 10000; do
   make_data "$size" plain
   "$REFERENCE" file cbc 192 "${KEY_HEX:0:48}" "$IV_HEX" plain sealed
@@ -35,8 +35,11 @@ for bad in 00 "$mac"00 "${mac:0:31}G"; do
   expect_status 2 "mac --expect '$bad' is no MAC"
 done
 
+# Without --iv, the all-zero IV that every example gives.
 run mac --key-file key.hex --key-hex plain
-expect_status 1 "mac without an IV"
-expect_message "Twofish: IV not set" "mac without an IV"
+expect_status 0 "mac without an IV"
+cp out.txt mac.default
+run mac --key-file key.hex --key-hex --iv 00000000000000000000000000000000 plain
+check "[ -s mac.default ] && same_file out.txt mac.default" "mac without an IV is not the MAC under the zero IV"
 
 finish

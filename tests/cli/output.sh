@@ -23,7 +23,7 @@ run decrypt --force "${k[@]}" plain box/keep
 expect_status 1 "decrypt of a non-ciphertext with --force"
 check "same_file box/keep keep.copy" "a failing decrypt changed the existing output"
 run decrypt --force --mode cbc "${k[@]}" box/sealed box/keep
-expect_status 1 "decrypt without the IV with --force"
+expect_status 2 "decrypt without the IV with --force"
 check "same_file box/keep keep.copy" "a decrypt refused for its IV changed the existing output"
 # (Fixed bytes, so that the wrong key fails the pad check every time.)
 head -c 3000 /dev/zero | tr '\0' 'f' >fixed

@@ -6,7 +6,7 @@
 
 make_data 5000 plain
 k=(--key-file key.hex --key-hex)
-"$REFERENCE" file ecb 128 "${KEY_HEX:0:32}" - plain expected
+"$REFERENCE" file ecb 256 "$KEY_HEX" - plain expected
 mkdir box
 
 # type PATH: what PATH is now, without following a link.
@@ -97,22 +97,23 @@ for flag in "" --force; do
 done
 check "no_leftovers box far" "temporary files were left: $(ls -A box far)"
 
-# Decrypting in place: the pieces before the last are written at once, the
-# last only once its pad has passed. 10000 bytes are two whole pieces and a
-# last one of 1824 bytes; a wrong key writes just the two whole pieces.
+# Decrypting in place from a pipe, whose pad shows only at its end: the
+# pieces before the last are written at once, the last only once its pad has
+# passed. 10000 bytes are two whole pieces and a last one of 1824 bytes; a
+# wrong key writes just the two whole pieces.
 head -c 10000 /dev/zero | tr '\0' 'p' >plain10k
 run encrypt "${k[@]}" plain10k sealed10k
 export WRONG=not-the-key
 tf decrypt --key-env WRONG --no-pad-check sealed10k 2>/dev/null | head -c 8192 >wrong-pieces
 for out in pipe fifo; do
   if [ $out = pipe ]; then
-    tf decrypt --key-env WRONG sealed10k 2>err.txt | cat >got
-    RC=${PIPESTATUS[0]}
+    cat sealed10k | tf decrypt --quiet --key-env WRONG - 2>err.txt | cat >got
+    RC=${PIPESTATUS[1]}
   else
     cat box/pipe >got &
     reader=$!
-    tf decrypt --key-env WRONG sealed10k box/pipe 2>err.txt
-    RC=$?
+    cat sealed10k | tf decrypt --quiet --key-env WRONG - box/pipe 2>err.txt
+    RC=${PIPESTATUS[1]}
     wait "$reader"
   fi
   expect_status 1 "decrypt with a wrong key to a $out"

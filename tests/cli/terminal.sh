@@ -19,23 +19,34 @@ typed_hex=$(printf '%s' "$TYPED" | od -An -v -tx1 | tr -d ' \n')
 "$REFERENCE" file cbc 128 "$typed_hex" "$IV_HEX" plain expected
 opts=(--mode cbc --iv "$IV_HEX")
 
-on_tty "Key: " "$TYPED" "Key again: " "$TYPED" -- encrypt "${opts[@]}" plain sealed
+on_tty "Key for 'plain' (1 to 156 bytes): " "$TYPED" "The same key again: " "$TYPED" -- encrypt "${opts[@]}" plain sealed
 expect_status 0 "encrypt with the key typed twice ($(cat driver.txt))"
 check "same_file sealed expected" "the typed key gives other ciphertext than EncryptFile"
 check "! grep -q 'typed at' screen.txt" "the typed key was shown on the terminal"
 
-on_tty "Key: " "$TYPED" -- decrypt "${opts[@]}" sealed opened
+on_tty "Key for 'sealed' (1 to 156 bytes): " "$TYPED" -- decrypt "${opts[@]}" sealed opened
 expect_status 0 "decrypt with the key typed once ($(cat driver.txt))"
 check "same_file opened plain" "decrypt with the typed key does not give the plaintext"
 check "! grep -q 'again' screen.txt" "decrypt asked for the key twice"
 
-on_tty "Key: " "$TYPED" "Key again: " "typed differently" -- encrypt "${opts[@]}" plain mismatch
+on_tty "Key for 'plain'" "$TYPED" "The same key again: " "typed differently" -- encrypt "${opts[@]}" plain mismatch
 expect_status 1 "encrypt with two different keys typed"
 check "grep -q 'twofish: the two keys typed differ' screen.txt" "no message for keys that differ"
 check "[ ! -e mismatch ]" "keys that differ left an output file"
 
+# An empty key is refused at once, not asked for again; a hex key is asked
+# for as digits.
+on_tty "Key for 'plain'" "" -- encrypt "${opts[@]}" plain empty-key
+expect_status 1 "encrypt with an empty key typed"
+check "grep -q 'twofish: no key typed' screen.txt && ! grep -q 'again' screen.txt" "an empty key typed was not refused at once"
+check "[ ! -e empty-key ]" "an empty key typed left an output file"
+on_tty "Key for 'plain' (hexadecimal digits, 2 per byte): " "$typed_hex" "The same key again: " "$typed_hex" -- \
+  encrypt --quiet --key-hex "${opts[@]}" plain sealed.hex
+expect_status 0 "encrypt with a hex key typed ($(cat driver.txt))"
+check "same_file sealed.hex expected" "the hex key typed gives other ciphertext than EncryptFile"
+
 # The data from a pipe and the key from the terminal, as in "tar c . | twofish encrypt".
-"$PTY_DRIVER" "Key: " "$TYPED" "Key again: " "$TYPED" -- \
+"$PTY_DRIVER" "Key for standard input (1 to 156 bytes): " "$TYPED" "The same key again: " "$TYPED" -- \
   sh -c 'cat plain | "$0" encrypt "$@" - piped' "$TWOFISH" "${opts[@]}" >screen.txt 2>driver.txt </dev/null
 RC=$?
 expect_status 0 "encrypt from a pipe with the key typed at the terminal ($(cat driver.txt))"

@@ -41,7 +41,7 @@ check "[ \"\$(cat out.txt)\" = secret ] && [ \$(wc -c <out.txt) -eq 6 ]" "decryp
 echo 'MK7X' >short.txt
 run_in short.txt decrypt --text "${opts[@]}"
 expect_status 1 "decrypt --text of 4 characters"
-expect_message "Twofish: Input not valid - length" "decrypt --text of 4 characters"
+expect_message "Input not valid - length" "decrypt --text of 4 characters"
 
 # encode and decode against the published worked values of the text form.
 while IFS='|' read -r format text; do
@@ -79,6 +79,14 @@ G4JgP4w\n\n|byte 0x0A at position 8
 G4J gP4w|byte 0x20 at position 4
 \303\251G4J|byte 0xC3 at position 1
 CASES
+# Binary ciphertext given to decrypt --text: the hint says to drop --text.
+printf 'secret' >secret
+run encrypt "${opts[@]}" secret secret.bin
+run decrypt --text "${opts[@]}" secret.bin opened.bin
+expect_status 1 "decrypt --text of binary ciphertext"
+expect_message "not the text form: .* (binary ciphertext is decrypted without --text)" "decrypt --text of binary ciphertext"
+run_in secret.bin decode
+check "! grep -q -- --text err.txt" "decode of bytes hints at --text"
 printf 'G4JgP4w\r\n' >crlf.txt
 run_in crlf.txt decode
 check "[ \"\$(cat out.txt)\" = Hello ]" "decode of a text ending in CR LF"
@@ -88,7 +96,7 @@ check "[ \"\$(cat out.txt)\" = Hello ]" "decode of a text ending in CR LF"
 printf 'Hello' >hello
 run_in hello encrypt --text "${opts[@]}"
 cp out.txt hello.txt
-WRONG=wrong-key run_in hello.txt decrypt --text --mode cbc --key-size 256 --key-env WRONG --iv "$IV_HEX"
+WRONG=wrong-key run_in hello.txt decrypt --quiet --text --mode cbc --key-size 256 --key-env WRONG --iv "$IV_HEX"
 expect_status 1 "decrypt --text with a wrong key"
 expect_message "key, IV or mode is wrong" "decrypt --text with a wrong key"
 check "[ ! -s out.txt ]" "decrypt --text with a wrong key wrote something"
@@ -97,7 +105,8 @@ expect_status 0 "decrypt --text --no-pad-check with a wrong key"
 
 # More than a piece of text (the held stream takes one piece at a time),
 # with and without the pad check.
-make_data 10000 long
+make_data 9999 long
+printf x >>long  # random bytes could end in the line break that --text drops
 run_in long encrypt --text "${opts[@]}"
 cp out.txt long.txt
 for check in "" --no-pad-check; do

@@ -11,7 +11,6 @@
 
 #include "cli/io/HeldStream.h"
 #include "cli/io/SpanStream.h"
-#include "cli/io/WholeStream.h"
 #include "cli/secrets/Piece.h"
 #include "cli/secrets/Wipes.h"
 
@@ -53,16 +52,6 @@ TEST(CliWipe, TheComponentsBufferIsWipedWhenTheRunEnds) {
   std::fill(Cipher->Buffer().begin(), Cipher->Buffer().end(), std::uint8_t{0x5A});
   { const Twofish::Cli::TBufferWipe Wipe(*Cipher); }
   EXPECT_TRUE(HoldsNo(Cipher->Buffer().data(), Cipher->Buffer().size(), 0x5A));
-}
-
-// The whole input read for --text grows by moves; what is returned is whole.
-TEST(CliWipe, ReadAllGivesEveryByteAcrossItsGrowth) {
-  const std::string Data(300000, 'd');
-  Twofish::Cli::TSpanStream Source({reinterpret_cast<const std::uint8_t*>(Data.data()), Data.size()});
-  std::string Read = Twofish::Cli::ReadAll(Source);
-  EXPECT_EQ(Read, Data);
-  Twofish::Cli::Wipe(Read);
-  EXPECT_TRUE(Read.empty());
 }
 
 }  // namespace

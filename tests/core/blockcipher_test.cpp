@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "CoreKey.h"
+#include "core/CoreKey.h"
 #include "support/Vectors.h"
 
 namespace Twofish::Test {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "CoreKey.h"
+#include "core/CoreKey.h"
 #include "core/dispatch/Selection.h"
 #include "core/kernels/Kernels.h"
 #include "support/Vectors.h"

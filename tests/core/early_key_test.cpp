@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "CoreKey.h"
+#include "core/CoreKey.h"
 #include "core/math/Tables.h"
 #include "support/Vectors.h"
 

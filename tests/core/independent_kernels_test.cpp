@@ -13,7 +13,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "CoreKey.h"
+#include "core/CoreKey.h"
 #include "core/front/ModeRuns.h"
 #include "core/dispatch/Selection.h"
 #include "support/ModeModel.h"

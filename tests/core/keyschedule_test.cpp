@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "CoreKey.h"
+#include "core/CoreKey.h"
 #include "support/Vectors.h"
 
 namespace Twofish::Test {

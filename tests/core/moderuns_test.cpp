@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "CoreKey.h"
+#include "core/CoreKey.h"
 #include "core/front/ModeRuns.h"
 
 namespace Twofish::Test {

@@ -6,7 +6,12 @@
 #   pkg_config    compile the same program with pkg-config's flags and run it
 #   add_subdirectory, FetchContent
 #                 the same consumer, building the library from SOURCE_DIR
-#   command       run the installed twofish, with no LD_LIBRARY_PATH
+#   command       run the installed twofish, with no LD_LIBRARY_PATH, and
+#                 find its manual page
+#   readme        the README's C++ snippets, in order in one main with a key
+#                 and an IV, built against the install and run
+#   demo_preset   the build preset of the README's first command builds the
+#                 command and what it links, and no test, benchmark or fuzzer
 cmake_minimum_required(VERSION 3.25)
 
 set(PREFIX ${WORK_DIR}/prefix)
@@ -113,6 +118,10 @@ elseif(STEP STREQUAL "command")
   set(bare ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH)
   run(${bare} ${tool} --version)
   run(${bare} ${tool} selftest)
+  file(GLOB_RECURSE page ${PREFIX}/twofish.1)
+  if(NOT page MATCHES "/man1/twofish\\.1$")
+    message(FATAL_ERROR "the manual page twofish.1 was not installed under man1: '${page}'")
+  endif()
   file(WRITE ${WORK_DIR}/key "package test key\n")
   file(WRITE ${WORK_DIR}/plain "a message through the installed command")
   run(${bare} ${tool} encrypt --key-file ${WORK_DIR}/key --force ${WORK_DIR}/plain ${WORK_DIR}/sealed)
@@ -122,6 +131,73 @@ elseif(STEP STREQUAL "command")
   if(NOT before STREQUAL after)
     message(FATAL_ERROR "the installed command did not give the message back")
   endif()
+
+elseif(STEP STREQUAL "readme")
+  file(READ ${SOURCE_DIR}/README.md readme)
+  # A semicolon would cut CMake's list of blocks; it comes back at the end.
+  string(REPLACE ";" "@SEMICOLON@" readme "${readme}")
+  string(REGEX MATCHALL "```cpp\n[^`]*```" blocks "${readme}")
+  list(LENGTH blocks count)
+  if(count LESS 3)
+    message(FATAL_ERROR "the README's C++ snippets were not found (${count})")
+  endif()
+  set(includes "#include <string>\n")
+  set(body "")
+  foreach(block ${blocks})
+    string(REGEX REPLACE "^```cpp\n|```$" "" block "${block}")
+    string(REGEX MATCHALL "#include [^\n]*\n" found "${block}")
+    string(REGEX REPLACE "#include [^\n]*\n" "" block "${block}")
+    string(APPEND includes ${found})
+    string(APPEND body "${block}")
+  endforeach()
+  set(dir ${WORK_DIR}/readme)
+  file(REMOVE_RECURSE ${dir})
+  file(MAKE_DIRECTORY ${dir})
+  string(REPLACE "@SEMICOLON@" ";" body "${body}")
+  file(WRITE ${dir}/main.cpp "${includes}\nint main() {\n"
+       "const std::string key = \"a key of thirty-two bytes, here!\";\n"
+       "const std::string iv = \"sixteen byte IV!\";\n${body}return 0;\n}\n")
+  file(WRITE ${dir}/report.pdf "the report that the snippets encrypt")
+  run(${CXX} -std=c++20 ${EXTRA_FLAGS} -Wall -Wextra -Wno-unused-variable -Wno-unused-but-set-variable -Werror -I ${PREFIX}/include
+      ${dir}/main.cpp -L ${PREFIX}/lib -ltwofish -Wl,-rpath,${PREFIX}/lib -o ${dir}/snippets)
+  execute_process(COMMAND ${dir}/snippets WORKING_DIRECTORY ${dir} RESULT_VARIABLE rc ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT EXISTS ${dir}/report.pdf.tf)
+    message(FATAL_ERROR "the README's snippets did not run (${rc}): ${err}")
+  endif()
+  message(STATUS "${count} README snippets built and ran")
+
+elseif(STEP STREQUAL "demo_preset")
+  file(READ ${SOURCE_DIR}/CMakePresets.json presets)
+  string(JSON count LENGTH "${presets}" buildPresets)
+  math(EXPR last "${count} - 1")
+  set(targets)
+  foreach(i RANGE ${last})
+    string(JSON name GET "${presets}" buildPresets ${i} name)
+    if(name STREQUAL "demo")
+      string(JSON targets GET "${presets}" buildPresets ${i} targets)
+    endif()
+  endforeach()
+  if(NOT targets)
+    message(FATAL_ERROR "no build preset 'demo' with its targets")
+  endif()
+  file(READ ${SOURCE_DIR}/README.md readme)
+  if(NOT readme MATCHES "cmake --preset default && cmake --build --preset demo && bash scripts/demo.sh")
+    message(FATAL_ERROR "the README's first command does not build the demo preset")
+  endif()
+  # What a build from scratch of those targets would run, whatever is built now.
+  string(JSON first GET "${targets}" 0)
+  execute_process(COMMAND ${MAKE_PROGRAM} -C ${BUILD_DIR} -t commands ${first}
+                  OUTPUT_VARIABLE commands RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${MAKE_PROGRAM} -t commands ${first} failed")
+  endif()
+  if(NOT commands MATCHES "cli/commands/CryptCommand\\.cpp")
+    message(FATAL_ERROR "the demo preset does not build the command")
+  endif()
+  if(commands MATCHES "(${SOURCE_DIR}/(tests|bench|fuzz|examples)/[^ ]*)|gtest|benchmark")
+    message(FATAL_ERROR "the demo preset builds more than the demo needs: ${CMAKE_MATCH_0}")
+  endif()
+  message(STATUS "the demo preset builds ${targets} and nothing of the tests")
 
 else()
   message(FATAL_ERROR "unknown STEP '${STEP}'")

@@ -9,7 +9,7 @@
 #include <string>
 #include <tuple>
 
-#include "Gadget.h"
+#include "platform/Gadget.h"
 #include <twofish/Exception.h>
 
 namespace Twofish::Platform::Testing {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "Gadget.h"
+#include "platform/Gadget.h"
 #include "platform/frame/ClassRegistry.h"
 #include <twofish/Exception.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Gadget.h"
+#include "platform/Gadget.h"
 #include "platform/frame/ClassRegistry.h"
 #include <twofish/Exception.h>
 

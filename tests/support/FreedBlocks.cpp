@@ -1,4 +1,4 @@
-#include "FreedBlocks.h"
+#include "support/FreedBlocks.h"
 
 #include <malloc.h>
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Hex.h"
+#include "support/Hex.h"
 
 namespace Twofish::Test {
 

@@ -10,12 +10,10 @@
 
 namespace Twofish::Cli {
 
-// Drops one line break (LF or CR LF) at the end.
-void StripLineEnd(std::string& Text);
-
 // Raises EFailure naming the first character outside the alphabet and its
-// position (from 1). The caller has already dropped one final line break.
-void RequireTextForm(std::string_view Text);
+// position (from 1), for Text that starts Offset characters into the whole,
+// with Hint after it. The caller has already dropped one final line break.
+void RequireTextForm(std::string_view Text, std::int64_t Offset = 0, std::string_view Hint = {});
 
 // Whether Data reads as the text form, with or without one final line break:
 // for a hint when binary ciphertext was expected.

@@ -1,17 +1,16 @@
-#include "cli/commands/TextForm.h"
+#include "cli/io/TextForm.h"
 
 #include <cstdio>
 #include <string>
 
 #include "cli/Failures.h"
+#include "component/TextAlphabet.h"
 
 namespace Twofish::Cli {
 
 namespace {
 
-bool InAlphabet(std::uint8_t C) {
-  return C == '+' || C == '-' || (C >= '0' && C <= '9') || (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z');
-}
+using TextForm::InAlphabet;
 
 std::string Shown(std::uint8_t C) {
   char Text[16];
@@ -24,18 +23,12 @@ std::string Shown(std::uint8_t C) {
 
 }  // namespace
 
-void StripLineEnd(std::string& Text) {
-  if (Text.empty() || Text.back() != '\n') return;
-  Text.pop_back();
-  if (!Text.empty() && Text.back() == '\r') Text.pop_back();
-}
-
-void RequireTextForm(std::string_view Text) {
+void RequireTextForm(std::string_view Text, std::int64_t Offset, std::string_view Hint) {
   for (std::size_t i = 0; i < Text.size(); ++i) {
     const auto C = static_cast<std::uint8_t>(Text[i]);
     if (!InAlphabet(C))
-      throw EFailure("not the text form: " + Shown(C) + " at position " + std::to_string(i + 1) +
-                     " is not one of + - 0-9 A-Z a-z");
+      throw EFailure("not the text form: " + Shown(C) + " at position " +
+                     std::to_string(Offset + static_cast<std::int64_t>(i) + 1) + " is not one of + - 0-9 A-Z a-z" + std::string(Hint));
   }
 }
 
