@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
 #include <twofish/KernelPolicy.h>
 #include "core/dispatch/Registry.h"
 
@@ -91,6 +95,10 @@ TEST(Registry, TheProbeReportsWhatTheSystemLists) {
 #if defined(__x86_64__) || defined(__i386__)
   const std::vector<std::string> flags = SystemFlags();
   if (flags.empty()) GTEST_SKIP() << "no CPU flags listed by the system";
+#ifdef RUNNING_ON_VALGRIND
+  // Its CPU is its own, with fewer sets than the one the system lists.
+  if (RUNNING_ON_VALGRIND) GTEST_SKIP() << "valgrind's CPU is not the system's";
+#endif
   const auto listed = [&](const char* f) { return std::find(flags.begin(), flags.end(), f) != flags.end(); };
   const CpuFeatures& cpu = Core::ThisCpu();
   const bool avx2 = listed("avx2");
