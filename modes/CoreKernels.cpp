@@ -8,7 +8,7 @@ namespace Twofish::Modes {
 namespace {
 
 TKernelSet Of(const Core::Selection& s) {
-  return {s.Independent, s.Chained, &GhashKernels().back(), &CounterKernels().back()};
+  return {s.Independent, s.Chained, &GhashKernels().back(), &CounterKernels().back(), &WhiteningKernels().back()};
 }
 
 }  // namespace

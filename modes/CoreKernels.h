@@ -18,24 +18,27 @@ using Core::ChainedKernel;
 using Core::CounterKernel;
 using Core::GhashKernel;
 using Core::IndependentKernel;
+using Core::WhiteningKernel;
 
 // Every kernel this CPU offers, kind by kind, for tests and the self-test.
 using Core::ChainedKernels;
 using Core::CounterKernels;
 using Core::GhashKernels;
 using Core::IndependentKernels;
+using Core::WhiteningKernels;
 
 // One kernel for each kind of work a mode does.
 struct TKernelSet {
   const IndependentKernel* Independent;  // counter blocks, OCB and XTS blocks
   const ChainedKernel* Chained;          // CMAC's chain, and single blocks
   const GhashKernel* Ghash;
-  const CounterKernel* Counter;  // counter blocks and keystream for CTR and GCM
+  const CounterKernel* Counter;      // counter blocks and keystream for CTR and GCM
+  const WhiteningKernel* Whitening;  // tweaks, whitening and sums for OCB and XTS
 };
 
 // The set the kernel policy in force picks, and the one a given policy picks:
-// the core's choice for the cipher's blocks, and the last GHASH and counter
-// kernels offered, since all of them are constant time.
+// the core's choice for the cipher's blocks, and the last GHASH, counter and
+// whitening kernels offered, since all of them are constant time.
 TKernelSet InForce();
 TKernelSet Under(TKernelPolicy Policy);
 

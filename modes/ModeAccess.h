@@ -10,6 +10,8 @@
 #include <twofish/Cmac.h>
 #include <twofish/Ctr.h>
 #include <twofish/Gcm.h>
+#include <twofish/Ocb.h>
+#include <twofish/Xts.h>
 #include "modes/CoreKernels.h"
 
 namespace Twofish::Modes {
@@ -25,6 +27,26 @@ struct TModeAccess {
   }
   static bool Open(const TGcm& G, const TKernelSet& K, In Nonce, In Ad, In Sealed, Out Result) {
     return G.OpenWith(K, Nonce, Ad, Sealed, Result);
+  }
+
+  static void Seal(const TOcb& O, const TKernelSet& K, In Nonce, In Ad, In Plain, Out Result) {
+    O.SealWith(K, Nonce, Ad, Plain, Result);
+  }
+  static bool Open(const TOcb& O, const TKernelSet& K, In Nonce, In Ad, In Sealed, Out Result) {
+    return O.OpenWith(K, Nonce, Ad, Sealed, Result);
+  }
+
+  static void Encrypt(const TXts& X, const TKernelSet& K, In Tweak, In Data, Out Result) {
+    X.EncryptWith(K, Tweak, Data, Result);
+  }
+  static void Decrypt(const TXts& X, const TKernelSet& K, In Tweak, In Data, Out Result) {
+    X.DecryptWith(K, Tweak, Data, Result);
+  }
+  static void EncryptSector(const TXts& X, const TKernelSet& K, std::uint64_t Sector, In Data, Out Result) {
+    X.EncryptSectorWith(K, Sector, Data, Result);
+  }
+  static void DecryptSector(const TXts& X, const TKernelSet& K, std::uint64_t Sector, In Data, Out Result) {
+    X.DecryptSectorWith(K, Sector, Data, Result);
   }
 
   static void Update(TCmac& M, const TKernelSet& K, In Data) { M.UpdateWith(K, Data); }

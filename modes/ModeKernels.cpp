@@ -16,7 +16,8 @@ using Modes::TKernelSet;
 using Modes::TModeAccess;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::string_view Independent = "independent", Chained = "chained", Counter = "counter", Ghash = "GHASH";
+constexpr std::string_view Independent = "independent", Chained = "chained", Counter = "counter", Ghash = "GHASH",
+                           Whitening = "whitening";
 
 Bytes FromHex(std::string_view Hex) {
   auto nibble = [](char c) { return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'a' + 10); };
@@ -72,6 +73,47 @@ bool CmacAnswers(const TKernelSet& K) {
   return Bytes(tag.begin(), tag.end()) == FromHex("10309b5f2694e226b29074f5201bb675");
 }
 
+// An OCB seal of each library's (libgcrypt and Botan 3 agreeing), and one
+// with a 1-byte nonce and a partial block (Botan 3, and the tests' model).
+bool OcbAnswer(const TKernelSet& K, std::string_view Key, std::string_view Nonce, std::string_view Ad,
+               std::string_view Pt, std::string_view Sealed) {
+  const TOcb o(FromHex(Key));
+  const Bytes pt = FromHex(Pt), sealed = FromHex(Sealed), nonce = FromHex(Nonce), ad = FromHex(Ad);
+  Bytes out(sealed.size()), back(sealed.size() - 16);
+  TModeAccess::Seal(o, K, nonce, ad, pt, out);
+  return out == sealed && TModeAccess::Open(o, K, nonce, ad, out, back) && back == pt;
+}
+
+bool OcbAnswers(const TKernelSet& K) {
+  return OcbAnswer(K, "c1e44ed275fd2f492573726f2b28464c", "a5986dbce29c19f1e1cc01fb",
+                   "f9d7c77327580a4260fe7a570ece26f7", "3b5f59e5230473dc6eb49c0bc7ae18f8",
+                   "8c1bb72053b93200d613c1b31e18a801411b8a0faa0ce502f17e31e85533a621") &&
+         OcbAnswer(K, "c0e79ff76dc0c28c72adf15f617d1005", "c0", "e102bf46bd", "83757b51ebffec29dfc7053001c0cdaf28",
+                   "4f16b0485f67111e250a071a3831855568de0462d6132c64c0bbbcf974a7a5ff3d");
+}
+
+// XTS with ciphertext stealing: 128-bit keys (nettle and libgcrypt), 192-bit
+// ones (nettle and Botan 3).
+bool XtsAnswer(const TKernelSet& K, std::string_view Key, std::string_view Tweak, std::string_view Pt,
+               std::string_view Ct) {
+  const TXts x(FromHex(Key));
+  const Bytes pt = FromHex(Pt), ct = FromHex(Ct), tweak = FromHex(Tweak);
+  Bytes out(pt.size()), back(pt.size());
+  TModeAccess::Encrypt(x, K, tweak, pt, out);
+  TModeAccess::Decrypt(x, K, tweak, out, back);
+  return out == ct && back == pt;
+}
+
+bool XtsAnswers(const TKernelSet& K) {
+  return XtsAnswer(K, "82a4c3e2e48ca8e9d9043468732acc4e37e9dff8527ffe7cdcc86ccf0c3a3b7b",
+                   "392bf1e1c11f03a0d4ad4cc531f51f4a",
+                   "abe70ea32fd250c35d3aac67eb74765fe8f957d2deb0abd7504a9761aff4ab30e0",
+                   "1eee2a2c393bf02b9c9d8475c13761a87b071e9edeb6d87e9b9a28b96e4b2f979d") &&
+         XtsAnswer(K, "a16ffbb0b07a2e41982009cee3ee1775894c9966c0be6cb11f9f4d501bd46efdfd317a42d963b52e502e9812c099f61e",
+                   "6b9772f7e9489ce9ae58695ca27a8a7e", "008c4fc6db9a5ac4ffcbf99469276e67dfb641b467634fc3c3",
+                   "33f1c7f9bfe3e1f99642d5203defa573b16c62ff9069350f6c");
+}
+
 // The same message through Set and Reference, for every length.
 bool CtrAgrees(const TKernelSet& Set, const TKernelSet& Reference) {
   const Bytes key = Filler(32, 1), counter = FromHex("0102030405060708fffffffffffffff0");
@@ -110,17 +152,49 @@ bool CmacAgrees(const TKernelSet& Set, const TKernelSet& Reference) {
   return true;
 }
 
+bool OcbAgrees(const TKernelSet& Set, const TKernelSet& Reference) {
+  const TOcb o(Filler(32, 6));
+  for (std::size_t n : Lengths) {
+    const Bytes pt = Filler(n, static_cast<std::uint32_t>(n)), ad = Filler(n % 37, 7);
+    const Bytes nonce = Filler(1 + n % 15, 8);
+    Bytes a(n + 16), b(n + 16);
+    TModeAccess::Seal(o, Set, nonce, ad, pt, a);
+    TModeAccess::Seal(o, Reference, nonce, ad, pt, b);
+    if (a != b || !TModeAccess::Open(o, Set, nonce, ad, a, std::span(b).first(n)) ||
+        !std::equal(pt.begin(), pt.end(), b.begin()))
+      return false;
+  }
+  return true;
+}
+
+bool XtsAgrees(const TKernelSet& Set, const TKernelSet& Reference) {
+  const TXts x(Filler(64, 9));
+  for (std::size_t n : Lengths) {
+    if (n < TXts::MinUnit) continue;
+    const Bytes pt = Filler(n, static_cast<std::uint32_t>(n));
+    Bytes a(n), b(n);
+    TModeAccess::EncryptSector(x, Set, n, pt, a);
+    TModeAccess::EncryptSector(x, Reference, n, pt, b);
+    if (a != b) return false;
+    TModeAccess::DecryptSector(x, Set, n, a, a);
+    if (a != pt) return false;
+  }
+  return true;
+}
+
 struct TMode {
   std::string_view Name;
-  bool Independent, Chained, Counter, Ghash;  // the parts it has
+  bool Independent, Chained, Counter, Ghash, Whitening;  // the parts it has
   bool (*Answers)(const TKernelSet&);
   bool (*Agrees)(const TKernelSet& Set, const TKernelSet& Reference);
 };
 
 constexpr TMode ModesTable[] = {
-    {"CTR", true, false, true, false, CtrAnswers, CtrAgrees},
-    {"GCM", true, false, true, true, GcmAnswers, GcmAgrees},
-    {"CMAC", false, true, false, false, CmacAnswers, CmacAgrees},
+    {"CTR", true, false, true, false, false, CtrAnswers, CtrAgrees},
+    {"GCM", true, false, true, true, false, GcmAnswers, GcmAgrees},
+    {"CMAC", false, true, false, false, false, CmacAnswers, CmacAgrees},
+    {"OCB", true, true, false, false, true, OcbAnswers, OcbAgrees},
+    {"XTS", true, true, false, false, true, XtsAnswers, XtsAgrees},
 };
 
 std::vector<TModeKernelInfo> Describe(const TKernelSet& s) {
@@ -130,6 +204,7 @@ std::vector<TModeKernelInfo> Describe(const TKernelSet& s) {
     if (m.Chained) out.push_back({m.Name, Chained, s.Chained->Name, s.Chained->ConstantTime});
     if (m.Counter) out.push_back({m.Name, Counter, s.Counter->Name, true});
     if (m.Ghash) out.push_back({m.Name, Ghash, s.Ghash->Name, true});
+    if (m.Whitening) out.push_back({m.Name, Whitening, s.Whitening->Name, true});
   }
   return out;
 }
@@ -150,17 +225,22 @@ bool SetFor(const TModeKernelInfo& Info, TKernelSet& Set) {
   } else if (Info.Part == Ghash) {
     for (const Modes::GhashKernel& g : Modes::GhashKernels())
       if (g.Name == Info.Kernel) return Set.Ghash = &g, true;
+  } else if (Info.Part == Whitening) {
+    for (const Modes::WhiteningKernel& w : Modes::WhiteningKernels())
+      if (w.Name == Info.Kernel) return Set.Whitening = &w, true;
   }
   return false;
 }
 
-// The one-block reference, the tables and the portable GHASH.
+// The one-block reference, the tables and the portable GHASH, counter and
+// whitening kernels.
 TKernelSet Reference() {
   TKernelSet r = Modes::Under(TKernelPolicy::Default);
   r.Independent = &Modes::IndependentKernels().front();
   r.Chained = &Modes::ChainedKernels().front();
   r.Ghash = &Modes::GhashKernels().front();
   r.Counter = &Modes::CounterKernels().front();
+  r.Whitening = &Modes::WhiteningKernels().front();
   return r;
 }
 
@@ -183,6 +263,8 @@ std::vector<TModeKernelInfo> OfferedModeKernels() {
       for (const Modes::CounterKernel& c : Modes::CounterKernels()) out.push_back({m.Name, Counter, c.Name, true});
     if (m.Ghash)
       for (const Modes::GhashKernel& g : Modes::GhashKernels()) out.push_back({m.Name, Ghash, g.Name, true});
+    if (m.Whitening)
+      for (const Modes::WhiteningKernel& w : Modes::WhiteningKernels()) out.push_back({m.Name, Whitening, w.Name, true});
   }
   return out;
 }

@@ -75,6 +75,15 @@ struct CounterKernel : Kernel {
   void (*Add)(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes);
 };
 
+// OCB's and XTS's work around the cipher: XTS's tweaks for a batch, the
+// whitening values added to the blocks going in and out, and OCB's sums of
+// blocks.
+struct WhiteningKernel : Kernel {
+  void (*Tweaks)(std::uint64_t Low, std::uint64_t High, std::uint8_t* Out, std::size_t N);
+  void (*Add)(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Values, std::size_t Bytes);
+  void (*Sum)(const std::uint8_t* Data, std::size_t N, std::uint8_t Sum[16]);
+};
+
 namespace Registry {
 
 // A bulk kernel's one-block batch as a chained kernel: a whole batch for
@@ -144,6 +153,14 @@ inline constexpr CounterKernel Counter[] = {
 #endif
 };
 
+inline constexpr WhiteningKernel Whitening[] = {
+    {{"whitening", Isa::None, true}, Kernels::WhiteningTweaks, Kernels::WhiteningAdd, Kernels::WhiteningSum},
+#if defined(__x86_64__) || defined(__i386__)
+    {{"whitening_avx512", Isa::Avx512, true}, Kernels::WhiteningAvx512Tweaks, Kernels::WhiteningAvx512Add,
+     Kernels::WhiteningAvx512Sum},
+#endif
+};
+
 }  // namespace Registry
 
 // The rows of a table that a CPU offers, in table order; room for the whole
@@ -175,6 +192,7 @@ inline std::span<const ChainedKernel> ChainedKernels() { return OfferedHere<Regi
 inline std::span<const KeySetupKernel> KeySetupKernels() { return OfferedHere<Registry::KeySetup>(); }
 inline std::span<const GhashKernel> GhashKernels() { return OfferedHere<Registry::Ghash>(); }
 inline std::span<const CounterKernel> CounterKernels() { return OfferedHere<Registry::Counter>(); }
+inline std::span<const WhiteningKernel> WhiteningKernels() { return OfferedHere<Registry::Whitening>(); }
 
 // The offered kernel of that name, or null.
 template <class Row>

@@ -115,4 +115,20 @@ void CounterAdd(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* S
 void CounterAvx512Blocks(std::uint64_t High, std::uint64_t Low, bool Low32, std::uint8_t* Out, std::size_t N);
 void CounterAvx512Add(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes);
 
+// OCB's and XTS's work around the cipher: N XTS tweaks into Out, the first
+// (Low, High) as a 128-bit little-endian number, each the one before times x
+// in GF(2^128) modulo x^128 + x^7 + x^2 + x + 1; Out = In ^ Values over
+// Bytes bytes, Out being In or apart from it (the whitening of blocks with
+// offsets or tweaks); and Sum ^= each of the N blocks at Data (OCB's
+// checksum and hash). None branches on, or looks anything up by, the tweaks
+// or the data.
+void WhiteningTweaks(std::uint64_t Low, std::uint64_t High, std::uint8_t* Out, std::size_t N);
+void WhiteningAdd(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Values, std::size_t Bytes);
+void WhiteningSum(const std::uint8_t* Data, std::size_t N, std::uint8_t Sum[16]);
+// x86 with AVX-512 F, BW and VL only: eight tweaks a step in two chains of
+// registers, 64 bytes a step.
+void WhiteningAvx512Tweaks(std::uint64_t Low, std::uint64_t High, std::uint8_t* Out, std::size_t N);
+void WhiteningAvx512Add(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Values, std::size_t Bytes);
+void WhiteningAvx512Sum(const std::uint8_t* Data, std::size_t N, std::uint8_t Sum[16]);
+
 }  // namespace Twofish::Core::Kernels

@@ -1,11 +1,13 @@
 /// @file
 /// Which kernels the modes beyond the component run on, and a check of each.
 ///
-/// A mode's work has parts: the cipher's blocks, independent (CTR, GCM) or
-/// chained (CMAC), the making of counter blocks (CTR, GCM) and GCM's hash.
-/// The cipher's blocks run on the kernel that the policy (KernelPolicy.h)
-/// picks for that kind of work; every counter and GHASH kernel is constant
-/// time, so every policy takes the fastest.
+/// A mode's work has parts: the cipher's blocks, independent (CTR, GCM, OCB,
+/// XTS) or chained (CMAC, and the blocks OCB and XTS must have one at a
+/// time), the making of counter blocks (CTR, GCM), GCM's hash, and the
+/// whitening of OCB's and XTS's blocks with offsets or tweaks. The cipher's
+/// blocks run on the kernel that the policy (KernelPolicy.h) picks for that
+/// kind of work; every counter, GHASH and whitening kernel is constant time,
+/// so every policy takes the fastest.
 #pragma once
 
 #include <string_view>
@@ -18,10 +20,11 @@ namespace Twofish {
 
 /// One kernel of one part of a mode's work, as the library names it.
 struct TModeKernelInfo {
-  /// The mode: "CTR", "GCM" or "CMAC".
+  /// The mode: "CTR", "GCM", "CMAC", "OCB" or "XTS".
   std::string_view Mode;
   /// The part: "independent" or "chained" (the cipher's blocks), "counter"
-  /// (counter blocks and the keystream's addition) or "GHASH".
+  /// (counter blocks and the keystream's addition), "GHASH" or "whitening"
+  /// (XTS's tweaks, the adding of offsets or tweaks, OCB's sums).
   std::string_view Part;
   /// The kernel's name, as `twofish --version` shows it.
   std::string_view Kernel;

@@ -23,6 +23,7 @@
 #include <twofish/Messages.h>
 #include <twofish/ModeKernels.h>
 #include <twofish/ModeKey.h>
+#include <twofish/Ocb.h>
 #include <twofish/PadCheck.h>
 #include <twofish/QuadWord.h>
 #include <twofish/Rotate.h>
@@ -31,6 +32,7 @@
 #include <twofish/Stream.h>
 #include <twofish/Types.h>
 #include <twofish/Wiped.h>
+#include <twofish/Xts.h>
 
 namespace Twofish {
 

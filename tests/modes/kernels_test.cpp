@@ -11,7 +11,7 @@ namespace {
 
 TEST(ModeKernels, EveryOfferedKernelPassesItsCheck) {
   const auto offered = OfferedModeKernels();
-  for (std::string_view mode : {"CTR", "GCM", "CMAC"})
+  for (std::string_view mode : {"CTR", "GCM", "CMAC", "OCB", "XTS"})
     EXPECT_TRUE(std::any_of(offered.begin(), offered.end(), [&](const TModeKernelInfo& k) { return k.Mode == mode; }))
         << mode;
   for (const TModeKernelInfo& k : offered)
@@ -25,14 +25,15 @@ TEST(ModeKernels, KernelsNotOfferedFailTheirCheck) {
 }
 
 // The modes follow the core's policy for the cipher's blocks, and take the
-// fastest GHASH kernel under every policy, since all of them are constant
-// time.
+// fastest GHASH, counter and whitening kernels under every policy, since all
+// of them are constant time.
 TEST(ModeKernels, EachPolicyPutsItsKernelsUnderTheModes) {
   for (const TKernelPolicy p : {TKernelPolicy::Default, TKernelPolicy::ConstantTime, TKernelPolicy::Fastest})
     for (const TModeKernelInfo& k : ModeKernelsUnder(p)) {
-      if (k.Part == "GHASH" || k.Part == "counter") {
-        EXPECT_EQ(k.Kernel,
-                  k.Part == "GHASH" ? Modes::GhashKernels().back().Name : Modes::CounterKernels().back().Name);
+      if (k.Part == "GHASH" || k.Part == "counter" || k.Part == "whitening") {
+        EXPECT_EQ(k.Kernel, k.Part == "GHASH"     ? Modes::GhashKernels().back().Name
+                            : k.Part == "counter" ? Modes::CounterKernels().back().Name
+                                                  : Modes::WhiteningKernels().back().Name);
         EXPECT_TRUE(k.ConstantTime);
         continue;
       }
@@ -76,9 +77,10 @@ void RowsOfferedWhereTheCpuHasWhatTheyNeed(const Row (&Table)[N], std::string_vi
   }
 }
 
-TEST(ModeKernels, GhashAndCounterRowsAreOfferedWhereTheCpuHasWhatTheyNeed) {
+TEST(ModeKernels, GhashCounterAndWhiteningRowsAreOfferedWhereTheCpuHasWhatTheyNeed) {
   RowsOfferedWhereTheCpuHasWhatTheyNeed(Core::Registry::Ghash, "GHASH");
   RowsOfferedWhereTheCpuHasWhatTheyNeed(Core::Registry::Counter, "counter");
+  RowsOfferedWhereTheCpuHasWhatTheyNeed(Core::Registry::Whitening, "whitening");
 }
 
 }  // namespace

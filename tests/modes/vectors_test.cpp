@@ -1,5 +1,5 @@
-// The known answers of tests/data/modes/vectors.txt, made by nettle and a
-// second library, on every kernel: whole, in place and in pieces.
+// The known answers of tests/data/modes/vectors.txt, made by two libraries
+// (tests/modes/gen says which), on every kernel: whole, in place and in pieces.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -8,6 +8,7 @@
 #include "support/Hex.h"
 #include "support/ModeKernels.h"
 #include "support/ModeVectors.h"
+#include "support/OcbModel.h"
 #include "modes/ModeAccess.h"
 
 namespace Twofish::Test {
@@ -98,6 +99,61 @@ TEST_P(ModeVectors, Cmac) {
       from = to;
     }
     EXPECT_EQ(ToHex(TModeAccess::Final(mac, K)), ToHex(tag)) << "in pieces, after a Final";
+  }
+}
+
+// Where libgcrypt cannot speak (192-bit keys, nonces under 8 bytes) Botan's
+// bytes stand alone in the table: the model is the second voice.
+TEST_P(ModeVectors, Ocb) {
+  for (const ModeVector& v : ReadModeVectors("OCB")) {
+    const Bytes key = v.Bytes("KEY"), nonce = v.Bytes("NONCE"), ad = v.Bytes("AD"), pt = v.Bytes("PT");
+    Bytes sealed = v.Bytes("CT");
+    const Bytes tag = v.Bytes("TAG");
+    sealed.insert(sealed.end(), tag.begin(), tag.end());
+    SCOPED_TRACE("line " + std::to_string(v.Line));
+    EXPECT_EQ(ToHex(OcbModel(key).Seal(nonce, ad, pt)), ToHex(sealed)) << "the model";
+    const TOcb ocb(key);
+    Bytes out(pt.size() + 16);
+    TModeAccess::Seal(ocb, K, nonce, ad, pt, out);
+    EXPECT_EQ(ToHex(out), ToHex(sealed)) << "seal";
+
+    Bytes inPlace = pt;
+    inPlace.resize(pt.size() + 16);
+    TModeAccess::Seal(ocb, K, nonce, ad, std::span(inPlace).first(pt.size()), inPlace);
+    EXPECT_EQ(ToHex(inPlace), ToHex(sealed)) << "seal in place";
+
+    Bytes opened(pt.size());
+    EXPECT_TRUE(TModeAccess::Open(ocb, K, nonce, ad, sealed, opened));
+    EXPECT_EQ(ToHex(opened), ToHex(pt)) << "open";
+    EXPECT_TRUE(TModeAccess::Open(ocb, K, nonce, ad, inPlace, std::span(inPlace).first(pt.size())));
+    EXPECT_EQ(ToHex(std::span(inPlace).first(pt.size())), ToHex(pt)) << "open in place";
+  }
+}
+
+TEST_P(ModeVectors, Xts) {
+  for (const ModeVector& v : ReadModeVectors("XTS")) {
+    const Bytes key = v.Bytes("KEY"), pt = v.Bytes("PT"), ct = v.Bytes("CT");
+    SCOPED_TRACE("line " + std::to_string(v.Line));
+    const TXts xts(key);
+    Bytes out(pt.size());
+    if (v.Has("SECTOR")) {
+      const std::uint64_t sector = v.Number("SECTOR");
+      TModeAccess::EncryptSector(xts, K, sector, pt, out);
+      EXPECT_EQ(ToHex(out), ToHex(ct)) << "by sector";
+      TModeAccess::DecryptSector(xts, K, sector, out, out);
+      EXPECT_EQ(ToHex(out), ToHex(pt)) << "by sector, back in place";
+      continue;
+    }
+    const Bytes tweak = v.Bytes("TWEAK");
+    TModeAccess::Encrypt(xts, K, tweak, pt, out);
+    EXPECT_EQ(ToHex(out), ToHex(ct)) << "encrypt";
+    Bytes inPlace = pt;
+    TModeAccess::Encrypt(xts, K, tweak, inPlace, inPlace);
+    EXPECT_EQ(ToHex(inPlace), ToHex(ct)) << "encrypt in place";
+    TModeAccess::Decrypt(xts, K, tweak, ct, out);
+    EXPECT_EQ(ToHex(out), ToHex(pt)) << "decrypt";
+    TModeAccess::Decrypt(xts, K, tweak, inPlace, inPlace);
+    EXPECT_EQ(ToHex(inPlace), ToHex(pt)) << "decrypt in place";
   }
 }
 

@@ -1,4 +1,4 @@
-// CTR, GCM and CMAC with Twofish as nettle computes them: the independent
+// CTR, GCM, CMAC and XTS with Twofish as nettle computes them: the independent
 // library the differential tests and the vector generator hold the modes to.
 #pragma once
 
@@ -6,6 +6,7 @@
 #include <nettle/ctr.h>
 #include <nettle/gcm.h>
 #include <nettle/twofish.h>
+#include <nettle/xts.h>
 
 #include <array>
 #include <cstdint>
@@ -72,6 +73,22 @@ inline std::array<std::uint8_t, 16> Cmac(In Key, In Message) {
   std::array<std::uint8_t, 16> tag;
   cmac128_digest(&m, &k, &c, Encrypt, 16, tag.data());
   return tag;
+}
+
+inline void Decrypt(const void* Ctx, std::size_t Length, std::uint8_t* Dst, const std::uint8_t* Src) {
+  twofish_decrypt(static_cast<const twofish_ctx*>(Ctx), Length, Dst, Src);
+}
+
+// Key: the data key, then the tweak key, of equal length. In: 16 bytes or more.
+inline Bytes Xts(bool Encrypting, In Key, In Tweak, In Data) {
+  const std::size_t half = Key.size() / 2;
+  const twofish_ctx data = Keyed(Key.first(half)), tweak = Keyed(Key.subspan(half));
+  Bytes out(Data.size());
+  if (Encrypting)
+    xts_encrypt_message(&data, &tweak, Encrypt, Tweak.data(), Data.size(), out.data(), Data.data());
+  else
+    xts_decrypt_message(&data, &tweak, Decrypt, Encrypt, Tweak.data(), Data.size(), out.data(), Data.data());
+  return out;
 }
 
 }  // namespace Twofish::Test::Nettle

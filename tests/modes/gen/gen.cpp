@@ -1,12 +1,17 @@
 // Writes the table of known answers of the modes beyond the component, one
-// case a line, to standard output. Provenance: every row's bytes come from
-// nettle and from a second library that agrees with it byte for byte, or the
-// generator stops: libgcrypt for 128- and 256-bit keys, Botan 3 for 192-bit
-// ones (libgcrypt has no 192-bit Twofish). The inputs are fixed pseudo-random
-// bytes, so a run gives the same table again.
+// case a line, to standard output. Provenance: every CTR, GCM, CMAC and XTS
+// row's bytes come from nettle and from a second library that agrees with it
+// byte for byte, or the generator stops: libgcrypt for 128- and 256-bit keys,
+// Botan 3 for 192-bit ones (libgcrypt has no 192-bit Twofish). nettle has no
+// OCB: OCB rows come from Botan 3, and libgcrypt must agree on those it can
+// make (128- and 256-bit keys, nonces of 8 to 15 bytes); each OCB row's FROM
+// says which spoke, and the tests hold the rest to an RFC 7253 model of their
+// own. The inputs are fixed pseudo-random bytes, so a run gives the same
+// table again.
 #include <gcrypt.h>
 
 #include <botan/aead.h>
+#include <botan/cipher_mode.h>
 #include <botan/mac.h>
 #include <botan/stream_cipher.h>
 
@@ -17,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "GcryptOcb.h"
 #include "NettleModes.h"
 
 namespace {
@@ -208,13 +214,99 @@ void Cmac() {
     }
 }
 
+Bytes BotanOcbSeal(In Key, In Nonce, In Ad, In Plain) {
+  auto m = Botan::AEAD_Mode::create_or_throw("Twofish/OCB", Botan::Cipher_Dir::Encryption);
+  m->set_key(Key.data(), Key.size());
+  m->set_associated_data(Ad.data(), Ad.size());
+  m->start(Nonce.data(), Nonce.size());
+  Botan::secure_vector<std::uint8_t> buf(Plain.begin(), Plain.end());
+  m->finish(buf);
+  return Bytes(buf.begin(), buf.end());
+}
+
+void OcbRow(In Key, In Nonce, In Ad, In Pt) {
+  const Bytes sealed = BotanOcbSeal(Key, Nonce, Ad, Pt);
+  const bool both = Twofish::Test::Gcrypt::OcbSupported(Key.size(), Nonce.size());
+  if (both) Agree(sealed, Twofish::Test::Gcrypt::OcbSeal(Key, Nonce, Ad, Pt), "OCB");
+  std::printf("OCB KEY=%s NONCE=%s AD=%s PT=%s CT=%s TAG=%s FROM=%s\n", Hex(Key).c_str(), Hex(Nonce).c_str(),
+              Hex(Ad).c_str(), Hex(Pt).c_str(), Hex(In(sealed).first(Pt.size())).c_str(),
+              Hex(In(sealed).last(16)).c_str(), both ? "botan3+libgcrypt" : "botan3");
+}
+
+void Ocb() {
+  std::printf("# OCB (128-bit tag): KEY, NONCE, AD, PT, CT, TAG, FROM.\n");
+  const std::size_t ads[] = {0, 1, 15, 16, 17, 40};
+  for (std::size_t k : KeySizes) {
+    std::size_t i = 0;
+    for (std::size_t n : Lengths) {
+      const Bytes key = Random(k), nonce = Random(i % 2 ? 12 : 1 + i % 15), ad = Random(ads[i % 6]), pt = Random(n);
+      OcbRow(key, nonce, ad, pt);
+      ++i;
+    }
+    for (std::size_t nl = 1; nl <= 15; ++nl) {
+      const Bytes key = Random(k), nonce = Random(nl), ad = Random(nl % 3 ? 5 : 0), pt = Random(nl % 2 ? 17 : 48);
+      OcbRow(key, nonce, ad, pt);
+    }
+    for (std::size_t al : {1, 15, 16, 17, 300}) {
+      const Bytes key = Random(k), nonce = Random(12), ad = Random(al), pt = Random(0);
+      OcbRow(key, nonce, ad, pt);
+    }
+  }
+}
+
+Bytes OtherXts(In Key, In Tweak, In Data) {
+  if (Key.size() == 48) {
+    auto m = Botan::Cipher_Mode::create_or_throw("Twofish/XTS", Botan::Cipher_Dir::Encryption);
+    m->set_key(Key.data(), Key.size());
+    m->start(Tweak.data(), Tweak.size());
+    Botan::secure_vector<std::uint8_t> buf(Data.begin(), Data.end());
+    m->finish(buf);
+    return Bytes(buf.begin(), buf.end());
+  }
+  gcry_cipher_hd_t h;
+  Check(gcry_cipher_open(&h, GcryptCipher(Key.size() / 2), GCRY_CIPHER_MODE_XTS, 0), "open");
+  Check(gcry_cipher_setkey(h, Key.data(), Key.size()), "setkey");
+  Check(gcry_cipher_setiv(h, Tweak.data(), Tweak.size()), "setiv");
+  Bytes out(Data.size());
+  Check(gcry_cipher_encrypt(h, out.data(), out.size(), Data.data(), Data.size()), "encrypt");
+  gcry_cipher_close(h);
+  return out;
+}
+
+// A row by tweak, or by sector number, whose tweak is the number in 8
+// little-endian bytes and 8 zeros.
+void XtsRow(In Key, In Tweak, In Pt, const std::string& Sector) {
+  const Bytes ct = Nettle::Xts(true, Key, Tweak, Pt);
+  Agree(ct, OtherXts(Key, Tweak, Pt), "XTS");
+  const std::string where = Sector.empty() ? "TWEAK=" + Hex(Tweak) : "SECTOR=" + Sector;
+  std::printf("XTS KEY=%s %s PT=%s CT=%s\n", Hex(Key).c_str(), where.c_str(), Hex(Pt).c_str(), Hex(ct).c_str());
+}
+
+void Xts() {
+  std::printf("# XTS (data key, then tweak key): KEY, TWEAK or SECTOR, PT, CT.\n");
+  for (std::size_t k : KeySizes) {
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 16; n <= 48; ++n) lengths.push_back(n);
+    for (std::size_t n : {63, 64, 65, 255, 256, 257, 4096, 4097}) lengths.push_back(n);
+    for (std::size_t n : lengths) XtsRow(Random(2 * k), Random(16), Random(n), "");
+    for (std::uint64_t sector : {std::uint64_t{0}, std::uint64_t{1}, std::uint64_t{0x0102030405060708},
+                                 ~std::uint64_t{0}}) {
+      Bytes tweak(16, 0);
+      for (int i = 0; i < 8; ++i) tweak[i] = static_cast<std::uint8_t>(sector >> (8 * i));
+      XtsRow(Random(2 * k), tweak, Random(sector == 1 ? 4096 : 520), std::to_string(sector));
+    }
+  }
+}
+
 }  // namespace
 
 int main() {
   if (!gcry_check_version(GCRYPT_VERSION)) Fail("libgcrypt version mismatch");
   gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
-  std::printf("# Known answers of CTR, GCM and CMAC with Twofish, from tests/modes/gen.\n");
+  std::printf("# Known answers of CTR, GCM, CMAC, OCB and XTS with Twofish, from tests/modes/gen.\n");
   Ctr();
   Gcm();
   Cmac();
+  Ocb();
+  Xts();
 }
