@@ -3,7 +3,7 @@
 # Debian 12.
 #   bash scripts/setup.sh [extra-package ...]
 set -euo pipefail
-packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+packages=(cmake make g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nettle-dev libgcrypt20-dev
   python3-dev pybind11-dev python3-pytest python3-numpy python3-setuptools python3-wheel python3-venv "$@")
 missing=()
 for p in "${packages[@]}"; do

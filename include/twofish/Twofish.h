@@ -8,17 +8,25 @@
 #include <span>
 #include <string>
 
+#include "Cmac.h"
 #include "Component.h"
+#include "Ctr.h"
 #include "Errors.h"
 #include "Exception.h"
 #include "Export.h"
+#include "Gcm.h"
+#include "HashKey.h"
 #include "KernelPolicy.h"
 #include "KeyState.h"
+#include "ModeKey.h"
+#include "Ocb.h"
 #include "QuadWord.h"
 #include "Rotate.h"
 #include "SecureZero.h"
 #include "Stream.h"
 #include "Types.h"
+#include "Wiped.h"
+#include "Xts.h"
 
 namespace Twofish {
 

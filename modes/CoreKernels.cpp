@@ -1,0 +1,85 @@
+// The one file of the modes that knows how the core names and picks its
+// kernels.
+#include "modes/CoreKernels.h"
+
+#include <array>
+#include <atomic>
+
+#include "core/KeySchedule.h"
+#include "core/kernels/GhashKernels.h"
+
+namespace Twofish::Modes {
+namespace {
+
+// The carry-less multiply instructions, which the core's probe does not ask
+// about.
+struct ClmulFeatures {
+  bool Pclmul = false;
+  bool Vpclmul = false;  // with AVX-512 F, BW and VL kept by the system
+};
+
+ClmulFeatures ProbeClmul() {
+  ClmulFeatures f;
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  f.Pclmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
+  f.Vpclmul = f.Pclmul && Core::ProbeCpu().Avx512 && __builtin_cpu_supports("avx512vl") &&
+              __builtin_cpu_supports("vpclmulqdq");
+#endif
+  return f;
+}
+
+struct GhashOffer {
+  std::array<GhashKernel, 3> Items{};
+  std::size_t Count = 0;
+
+  GhashOffer() {
+    const ClmulFeatures cpu = ProbeClmul();
+    Items[Count++] = {"portable_ct", Core::Kernels::GhashPortable};
+#if defined(__x86_64__) || defined(__i386__)
+    if (cpu.Pclmul) Items[Count++] = {"pclmul", Core::Kernels::GhashPclmul};
+    if (cpu.Vpclmul) Items[Count++] = {"avx512_vpclmul", Core::Kernels::GhashAvx512Clmul};
+#else
+    (void)cpu;
+#endif
+  }
+};
+
+// A test's choice over the policy's; null for none.
+std::atomic<const TKernelSet*> Forced{nullptr};
+
+// Every GHASH kernel is constant time, so every policy takes the fastest.
+TKernelSet Of(const Core::Selection& s) { return {s.Independent, s.Chained, &GhashKernels().back()}; }
+
+}  // namespace
+
+std::span<const GhashKernel> GhashKernels() {
+  static const GhashOffer o;
+  return {o.Items.data(), o.Count};
+}
+
+TKernelSet InForce() {
+  if (const TKernelSet* f = Forced.load(std::memory_order_acquire)) return *f;
+  return Of(Core::Current());
+}
+
+TKernelSet Under(TKernelPolicy Policy) { return Of(Core::Under(Policy)); }
+
+bool ConstantTime(const Core::BulkPath& Kernel) { return Kernel.Reach != Core::Access::Tables; }
+bool ConstantTime(const Core::ChainedPath& Kernel) { return Kernel.Reach != Core::Access::Tables; }
+
+std::span<const Core::BulkPath> IndependentKernels() { return Core::Paths(); }
+std::span<const Core::ChainedPath> ChainedKernels() { return Core::ChainedPaths(); }
+
+void BuildKeySchedule(std::span<const std::uint8_t> Key, Core::Key& Out) {
+  const auto bytes = static_cast<std::int32_t>(Key.size());
+  Core::KeySetup(Key, bytes, bytes * 8, Out);
+}
+
+ScopedKernels::ScopedKernels(const TKernelSet& Set) : FSet(Set), FPrevious(Forced.load(std::memory_order_acquire)) {
+  Forced.store(&FSet, std::memory_order_release);
+}
+
+ScopedKernels::~ScopedKernels() { Forced.store(FPrevious, std::memory_order_release); }
+
+}  // namespace Twofish::Modes

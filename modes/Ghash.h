@@ -1,0 +1,39 @@
+// GHASH, GCM's hash over GF(2^128): the kernels and what they share.
+//
+// Every kernel gives the same bytes, from the same powers of H, and none
+// looks anything up by the hash key or the data: the portable one multiplies
+// with integer multiplies on bits spread apart, the others with carry-less
+// multiply instructions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include <twofish/HashKey.h>
+
+namespace Twofish::Modes {
+
+// Folds Blocks 16-byte blocks of Data into the running hash Y (16 bytes in
+// GCM's byte order): Y = (Y ^ X) * H for each block X.
+using GhashFn = void (*)(const Core::HashKey& Key, std::uint8_t Y[16], const std::uint8_t* Data, std::size_t Blocks);
+
+struct GhashKernel {
+  std::string_view Name;
+  GhashFn Absorb;
+};
+
+// The powers of H, from H's 16 bytes (the encryption of the zero block).
+void MakeHashKey(const std::uint8_t H[16], Core::HashKey& Out);
+
+// The kernels this CPU offers: "portable_ct" on every CPU, then as the CPU has
+// them "pclmul" and "avx512_vpclmul"; later is faster.
+std::span<const GhashKernel> GhashKernels();
+
+// Folds Data into Y as whole blocks, its last partial block padded with
+// zeros; nothing for empty Data.
+void AbsorbPadded(const GhashKernel& Kernel, const Core::HashKey& Key, std::uint8_t Y[16],
+                  std::span<const std::uint8_t> Data);
+
+}  // namespace Twofish::Modes

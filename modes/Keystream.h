@@ -1,0 +1,36 @@
+// Counter-mode keystream: counter blocks made a batch at a time, encrypted by
+// an independent-block kernel and added to the data. CTR counts the whole
+// block up; GCM only its last four bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/BlockCipher.h"
+#include "core/Paths.h"
+
+namespace Twofish::Modes {
+
+// A counter block as a 128-bit big-endian number.
+struct TCounter {
+  std::uint64_t High, Low;
+};
+
+enum class TCounting : std::uint8_t {
+  Whole,  // all 128 bits, wrapping at 2^128
+  Low32,  // the last 32 bits, wrapping at 2^32; the rest stays
+};
+
+TCounter CounterOf(const std::uint8_t Block[16]);
+void StoreCounter(TCounter C, std::uint8_t Block[16]);
+
+// C + N blocks.
+TCounter Advance(TCounter C, std::uint64_t N, TCounting How);
+
+// Out = In ^ keystream over Bytes bytes from counter block C, which moves past
+// the last block used. In and Out are the same bytes or apart. When Bytes
+// ends inside a block, Tail (if not null) receives that whole keystream block.
+void Crypt(const Core::BulkPath& Kernel, const Core::KeyView& Key, TCounter& C, TCounting How,
+           const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, std::uint8_t* Tail);
+
+}  // namespace Twofish::Modes
