@@ -7,5 +7,6 @@ namespace TwofishPy {
 
 void BindComponent(pybind11::module_& M);
 void BindKernels(pybind11::module_& M);
+void BindModes(pybind11::module_& M);
 
 }  // namespace TwofishPy

@@ -10,4 +10,5 @@ PYBIND11_MODULE(_twofish, M) {
   TwofishPy::LoadTypes();
   TwofishPy::BindComponent(M);
   TwofishPy::BindKernels(M);
+  TwofishPy::BindModes(M);
 }

@@ -20,6 +20,8 @@ def test_a_million_small_calls_keep_no_memory():
     tf.string_mode = twofish.StringMode.NORMAL
     block, message, out = bytes(16), b"m" * 40, bytearray(64)
     data = bytes(64)
+    gcm, nonce = twofish.Gcm(bytes(16)), bytes(12)
+    forged = bytes(80)
 
     def calls(rounds: int) -> None:
         for _ in range(rounds):
@@ -31,9 +33,14 @@ def test_a_million_small_calls_keep_no_memory():
             except twofish.EInputError:
                 pass
             tf.cipher_mode = tf.cipher_mode
+            gcm.open(nonce, gcm.seal(nonce, data))
+            try:
+                gcm.open(nonce, forged)
+            except twofish.InvalidTag:
+                pass
 
     calls(20_000)
     before = resident_bytes()
-    calls(200_000)  # five calls a round, six with the string's round trip
+    calls(110_000)  # nine calls a round: a million
     grown = resident_bytes() - before
     assert grown < 2 * (1 << 20), f"resident size grew by {grown} bytes"

@@ -14,6 +14,11 @@ from conftest import keyed
 MiB = 1 << 20
 
 
+def seal_job(size: int):
+    gcm, data, out = twofish.Gcm(bytes(32)), bytes(size), bytearray(size + 16)
+    return lambda: gcm.seal(bytes(12), data, out=out)
+
+
 def buffer_job(size: int):
     tf, data, out = keyed(), bytes(size), bytearray(size)
     return lambda: tf.encrypt_buffer(data, out=out)
@@ -39,8 +44,8 @@ def best_of_three(run) -> float:
     return min(times)
 
 
-@pytest.mark.parametrize("make, size", [(buffer_job, 64 * MiB), (stream_job, 16 * MiB)],
-                         ids=["buffer-64MiB", "stream-16MiB"])
+@pytest.mark.parametrize("make, size", [(seal_job, 64 * MiB), (buffer_job, 64 * MiB), (stream_job, 16 * MiB)],
+                         ids=["gcm-seal-64MiB", "buffer-64MiB", "stream-16MiB"])
 def test_two_threads_run_in_parallel(make, size):
     first, second = make(size), make(size)
 

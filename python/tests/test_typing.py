@@ -35,6 +35,14 @@ view: memoryview = tf.buffer
 kernels: list[twofish.KernelInfo] = twofish.offered_kernels()
 twofish.set_kernel_policy(twofish.KernelPolicy.CONSTANT_TIME)
 ok: bool = twofish.check_kernel(twofish.kernel_in_use(twofish.KernelWork.CHAINED))
+gcm = twofish.Gcm(bytes(32))
+sealed_message: bytes = gcm.seal(bytes(12), b"data", b"ad")
+opened: bytes = twofish.Gcm(bytes(32)).open(bytes(12), sealed_message, ad=b"ad")
+cmac = twofish.Cmac(bytes(16))
+cmac.update(b"data")
+tag: bytes = cmac.final()
+unit: bytes = twofish.Xts(bytes(range(64))).encrypt_sector(7, bytes(512))
+stream: bytes = twofish.Ctr(bytes(16), bytes(16)).apply(b"data")
 try:
     tf.decrypt_buffer(b"")
 except twofish.Error as e:
@@ -46,6 +54,7 @@ import twofish
 tf = twofish.Twofish()
 tf.cipher_mode = 1
 n: int = tf.encrypt_block(b"")
+twofish.Gcm(bytes(16)).seal(12, b"data")
 '''
 
 
@@ -62,7 +71,8 @@ def test_typed_use_passes_strict_and_misuse_does_not(tmp_path: pathlib.Path):
     assert good.returncode == 0, good.stdout + good.stderr
     bad = mypy("--strict", str(tmp_path / "misuse.py"))
     assert bad.returncode == 1
-    assert "misuse.py:4" in bad.stdout and "misuse.py:5" in bad.stdout, bad.stdout
+    for line in (4, 5, 6):
+        assert f"misuse.py:{line}" in bad.stdout, bad.stdout
 
 
 def test_stubs_match_the_runtime():

@@ -1,6 +1,6 @@
 """Twofish for Python: the component of the C++ library, with its modes,
-strings, streams and files, byte for byte as C++ applications write them,
-and the kernel policy.
+strings, streams and files, byte for byte as C++ applications write them;
+the modern modes (Gcm, Ocb, Ctr, Cmac, Xts); and the kernel policy.
 
     import twofish
     tf = twofish.Twofish()
@@ -9,6 +9,9 @@ and the kernel policy.
     tf.initialise_string("key text")
     tf.load_iv(iv)
     text = tf.encrypt_string("Hello, Twofish!")
+
+    sealed = twofish.Gcm(key).seal(nonce, data, ad)
+    data = twofish.Gcm(key).open(nonce, sealed, ad)   # or InvalidTag
 
 Every argument that holds bytes takes any C-contiguous object with the buffer
 protocol (bytes, bytearray, memoryview, array.array, a NumPy array) and reads
@@ -30,7 +33,12 @@ from ._types import (
     StringMode,
 )
 from ._twofish import (
+    Cmac,
+    Ctr,
+    Gcm,
+    Ocb,
     Twofish,
+    Xts,
     check_kernel,
     kernel_in_use,
     kernel_policy,
@@ -43,18 +51,23 @@ __version__ = "1.0.0"
 
 __all__ = [
     "CipherMode",
+    "Cmac",
+    "Ctr",
     "EFileError",
     "EInOutError",
     "EInputError",
     "EKeyError",
     "Error",
+    "Gcm",
     "InvalidTag",
     "KernelInfo",
     "KernelPolicy",
     "KernelWork",
     "KeySize",
+    "Ocb",
     "StringMode",
     "Twofish",
+    "Xts",
     "check_kernel",
     "kernel_in_use",
     "kernel_policy",
