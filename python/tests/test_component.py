@@ -153,6 +153,10 @@ def test_each_exception(tmp_path: pathlib.Path):
         (twofish.EInputError, "16 bytes", lambda: keyed().encrypt_block(bytes(15))),
         (KeyError, "the disk is gone", lambda: keyed().encrypt_stream(io.BytesIO(bytes(99)), Failing())),
     ]
+    if os.path.exists("/proc/self/mem"):
+        # Reading it at offset 0 fails with EIO: the system's own I/O error.
+        cases.append((twofish.EInOutError, "Input/output error",
+                      lambda: keyed().encrypt_file("/proc/self/mem", tmp_path / "out")))
     for cls, text, call in cases:
         with pytest.raises(cls, match=text):
             call()
@@ -178,6 +182,44 @@ def normal() -> twofish.Twofish:
 def same_stream():
     both = io.BytesIO(bytes(32))
     keyed().encrypt_stream(both, both)
+
+
+class Trickle:
+    """A raw file object without readinto that moves at most 100 bytes a call."""
+
+    def __init__(self, data: bytes = b""):
+        self.data, self.at = bytearray(data), 0
+
+    def read(self, n: int) -> bytes:
+        piece = bytes(self.data[self.at:self.at + min(n, 100)])
+        self.at += len(piece)
+        return piece
+
+    def write(self, piece) -> int:
+        taken = bytes(piece[:100])
+        self.data[self.at:self.at + len(taken)] = taken
+        self.at += len(taken)
+        return len(taken)
+
+    def seek(self, offset: int, whence: int = 0) -> int:
+        self.at = offset if whence == 0 else len(self.data) + offset
+        return self.at
+
+    def tell(self) -> int:
+        return self.at
+
+
+def test_streams_of_short_reads_and_writes_without_readinto():
+    plain = os.urandom(10000)
+    sealed = Trickle()
+    keyed(twofish.CipherMode.CFB).encrypt_stream(Trickle(plain), sealed)
+    direct = io.BytesIO()
+    keyed(twofish.CipherMode.CFB).encrypt_stream(io.BytesIO(plain), direct)
+    assert bytes(sealed.data) == direct.getvalue()
+    back = Trickle()
+    sealed.seek(0)
+    keyed(twofish.CipherMode.CFB).decrypt_stream(sealed, back)
+    assert bytes(back.data) == plain
 
 
 def test_reentrant_call_leaves_the_object_usable():
