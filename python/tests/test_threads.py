@@ -60,5 +60,13 @@ def test_two_threads_run_in_parallel(make, size):
         for t in threads:
             t.join()
 
-    serial, parallel = best_of_three(one_thread), best_of_three(two_threads)
-    assert parallel < 0.75 * serial, f"two threads {parallel:.3f} s, one thread {serial:.3f} s"
+    # A busy machine can put the two threads on one core's two hardware
+    # threads for a while; such a round is measured again, up to three times.
+    # Work that held the GIL could never come under 0.75, however often.
+    seen = []
+    for _ in range(3):
+        serial, parallel = best_of_three(one_thread), best_of_three(two_threads)
+        if parallel < 0.75 * serial:
+            return
+        seen.append(f"two threads {parallel:.3f} s, one thread {serial:.3f} s")
+    pytest.fail("; ".join(seen))
