@@ -58,8 +58,12 @@ void BindAead(py::module_& M, const char* Name, const char* Doc, const char* Non
       "open",
       [](const Mode& Self, py::handle Nonce, py::handle Sealed, py::handle Ad, py::handle Out) {
         const BytesIn N(Nonce, "nonce"), S(Sealed, "sealed"), A(Ad, "ad");
-        // Shorter than a tag: the library's own refusal, with an empty out.
-        const std::size_t Size = S.Size() < Mode::TagSize ? 0 : S.Size() - Mode::TagSize;
+        // Shorter than a tag: the library's own refusal.
+        if (S.Size() < Mode::TagSize) {
+          static_cast<void>(Self.Open(N.Span(), A.Span(), S.Span(), {}));
+          throw Twofish::EInputError("Twofish: Sealed data is shorter than its tag");
+        }
+        const std::size_t Size = S.Size() - Mode::TagSize;
         bool Good = false;
         py::object Result = Into(S, Out, Size, [&](std::span<std::uint8_t> To) {
           const Unlocked Free(S.Size() + A.Size());
