@@ -1,7 +1,7 @@
 // twofish: the command-line front of the TTwofish component.
-#include "Cleanup.h"
-#include "Cli.h"
-#include "CoreDumps.h"
+#include "cli/Cli.h"
+#include "cli/io/SignalCleanup.h"
+#include "cli/secrets/CoreDumps.h"
 
 int main(int Argc, char** Argv) {
   // The live subkeys must never reach a core file; done first, before any key is read.

@@ -6,7 +6,7 @@
 #include <twofish/Twofish.h>
 
 #include "core/Paths.h"
-#include "platform/FileRoutines.h"
+#include "platform/io/FileRoutines.h"
 
 namespace Twofish {
 namespace {

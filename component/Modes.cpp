@@ -6,7 +6,7 @@
 #include <twofish/Twofish.h>
 #include "component/Valid.h"
 #include "core/ModeRuns.h"
-#include "platform/Hex.h"
+#include "platform/io/Hex.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish {

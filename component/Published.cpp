@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "../platform/ClassRegistry.h"
-#include "../platform/Palette.h"
+#include "platform/frame/ClassRegistry.h"
+#include "platform/frame/Palette.h"
 #include <twofish/Twofish.h>
 
 namespace Twofish {

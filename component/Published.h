@@ -2,7 +2,7 @@
 // designer and the form store, and its entry in the class registry.
 #pragma once
 
-#include "../platform/TypeInfo.h"
+#include "platform/frame/TypeInfo.h"
 
 namespace Twofish {
 

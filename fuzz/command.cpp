@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "Cli.h"
 #include "FuzzInput.h"
 #include "Scratch.h"
 #include "Target.h"
+#include "cli/Cli.h"
 
 namespace Twofish::Fuzz {
 namespace {

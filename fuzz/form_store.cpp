@@ -9,7 +9,7 @@
 
 #include "FuzzInput.h"
 #include "component/Published.h"
-#include "platform/FormStore.h"
+#include "platform/frame/FormStore.h"
 
 namespace Twofish::Fuzz {
 namespace {

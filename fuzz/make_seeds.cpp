@@ -135,7 +135,7 @@ int main(int Argc, char** Argv) {
   Twofish::Fuzz::DecryptStreamSeeds(Root / "decrypt_stream");
   Twofish::Fuzz::FormStoreSeeds(Root / "form_store");
   Twofish::Fuzz::RoundTripSeeds(Root / "round_trip");
-  for (const char* Name : {"key_builders", "lengths", "mac", "file_stream", "command"})
+  for (const char* Name : {"key_builders", "lengths", "mac", "file_stream", "command", "ctr", "gcm", "cmac", "ocb", "xts"})
     Twofish::Fuzz::ScriptSeeds(Root / Name);
   Twofish::Fuzz::CipherSeeds(Root / "pipe_file");
   Twofish::Fuzz::CipherSeeds(Root / "hostile_stream");

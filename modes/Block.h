@@ -9,8 +9,10 @@
 
 namespace Twofish::Modes {
 
+// Left uninitialised unless asked for (Block{} is zero): the modes' batch
+// buffers are filled before use.
 struct Block {
-  std::uint64_t w[2]{};
+  std::uint64_t w[2];
 
   static Block Load(const std::uint8_t* p) {
     Block b;

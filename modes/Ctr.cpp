@@ -33,8 +33,7 @@ void TCtr::Apply(std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) 
   if (const std::size_t into = at.Offset % 16; into != 0) {
     if (!at.Held) {
       Modes::TCounter first = c;
-      const std::uint8_t zero[16] = {};
-      Modes::Crypt(*kernels.Independent, key, first, Modes::TCounting::Whole, zero, at.Stream, 16, nullptr);
+      Modes::Crypt(*kernels.Independent, key, first, Modes::TCounting::Whole, nullptr, nullptr, 0, {.Lead = at.Stream});
     }
     const std::size_t n = std::min(left, 16 - into);
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(in[i] ^ at.Stream[into + i]);
@@ -44,7 +43,7 @@ void TCtr::Apply(std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) 
     if (left == 0) return;
     c = Modes::Advance(c, 1, Modes::TCounting::Whole);
   }
-  Modes::Crypt(*kernels.Independent, key, c, Modes::TCounting::Whole, in, out, left, at.Stream);
+  Modes::Crypt(*kernels.Independent, key, c, Modes::TCounting::Whole, in, out, left, {.Tail = at.Stream});
   at.Offset += left;
   at.Held = left % 16 != 0;
 }

@@ -23,6 +23,10 @@ using Modes::TCounting;
 // Bytes encrypted, then hashed, at a time: well inside the first-level cache.
 constexpr std::size_t Piece = 4096;
 
+// Sealed text up to this long is opened from keystream made in one kernel
+// call with the mask; longer text takes a call of its own for the mask.
+constexpr std::size_t ShortText = 1024;
+
 constexpr std::uint64_t MaxSealed = TGcm::MaxPlain + TGcm::TagSize;
 
 void StoreBig(std::uint8_t* p, std::uint64_t v) {
@@ -52,8 +56,6 @@ struct TCall {
       std::memcpy(J0, Y, 16);
       std::memset(Y, 0, 16);
     }
-    Modes::TCounter c = Modes::CounterOf(J0);
-    Modes::Crypt(*Kernels.Independent, Key, c, TCounting::Low32, Mask, Mask, 16, nullptr);
   }
   ~TCall() {
     SecureZero(J0, sizeof J0);
@@ -65,11 +67,9 @@ struct TCall {
 
   void Absorb(std::span<const std::uint8_t> Data) { Modes::AbsorbPadded(*Kernels.Ghash, Hash, Y, Data); }
 
-  // The counter of the first block of data: J0 + 1.
-  Modes::TCounter First() const { return Modes::Advance(Modes::CounterOf(J0), 1, TCounting::Low32); }
-
-  void Crypt(Modes::TCounter& C, const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes) const {
-    Modes::Crypt(*Kernels.Independent, Key, C, TCounting::Low32, In, Out, Bytes, nullptr);
+  // From J0 on: the first call makes the mask with the first blocks of text.
+  void Crypt(Modes::TCounter& C, const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, bool First) {
+    Modes::Crypt(*Kernels.Independent, Key, C, TCounting::Low32, In, Out, Bytes, {.Lead = First ? Mask : nullptr});
   }
 
   // The lengths in bits, hashed, then the mask added: the tag.
@@ -91,7 +91,8 @@ void CheckNonce(std::span<const std::uint8_t> Nonce) {
 TGcm::TGcm(std::span<const std::uint8_t> Key) : FKey(Key) {
   alignas(16) std::uint8_t h[16] = {};
   Modes::TCounter zero{0, 0};
-  Modes::Crypt(*Modes::InForce().Independent, Modes::View(FKey.State()), zero, TCounting::Whole, h, h, 16, nullptr);
+  Modes::Crypt(*Modes::InForce().Independent, Modes::View(FKey.State()), zero, TCounting::Whole, nullptr, nullptr, 0,
+               {.Lead = h});
   Modes::MakeHashKey(h, *FHash);
   SecureZero(h, sizeof h);
 }
@@ -105,11 +106,12 @@ void TGcm::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
 
   TCall call(FKey, *FHash, Nonce);
   call.Absorb(Ad);
-  Modes::TCounter c = call.First();
-  for (std::size_t at = 0; at < Plain.size(); at += Piece) {
+  Modes::TCounter c = Modes::CounterOf(call.J0);
+  for (std::size_t at = 0;; at += Piece) {
     const std::size_t n = std::min(Piece, Plain.size() - at);
-    call.Crypt(c, Plain.data() + at, Out.data() + at, n);
+    call.Crypt(c, Plain.data() + at, Out.data() + at, n, at == 0);
     call.Absorb(Out.subspan(at, n));
+    if (at + n == Plain.size()) break;
   }
   call.Finish(Ad.size(), Plain.size(), Out.data() + Plain.size());
 }
@@ -123,6 +125,10 @@ bool TGcm::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   Modes::RequireInPlaceOrApart(Sealed, Out);
 
   TCall call(FKey, *FHash, Nonce);
+  Modes::TCounter c = Modes::CounterOf(call.J0);
+  alignas(64) std::uint8_t stream[ShortText] = {};
+  const bool isShort = n <= ShortText;
+  call.Crypt(c, stream, stream, isShort ? n : 0, true);
   call.Absorb(Ad);
   call.Absorb(Sealed.first(n));
   std::uint8_t tag[16];
@@ -131,11 +137,13 @@ bool TGcm::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   SecureZero(tag, sizeof tag);
   if (!good) {
     std::fill(Out.begin(), Out.end(), std::uint8_t{0});
-    return false;
+  } else if (isShort) {
+    for (std::size_t i = 0; i < n; ++i) Out[i] = static_cast<std::uint8_t>(Sealed[i] ^ stream[i]);
+  } else {
+    call.Crypt(c, Sealed.data(), Out.data(), n, false);
   }
-  Modes::TCounter c = call.First();
-  call.Crypt(c, Sealed.data(), Out.data(), n);
-  return true;
+  if (isShort) SecureZero(stream, n);
+  return good;
 }
 
 }  // namespace Twofish

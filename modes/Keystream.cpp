@@ -63,22 +63,25 @@ TCounter Advance(TCounter C, std::uint64_t N, TCounting How) {
 }
 
 void Crypt(const Core::BulkPath& Kernel, const Core::KeyView& Key, TCounter& C, TCounting How,
-           const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, std::uint8_t* Tail) {
-  if (Bytes == 0) return;
+           const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, TStreamEnds Ends) {
+  std::size_t lead = Ends.Lead != nullptr ? 16 : 0;
+  if (Bytes == 0 && lead == 0) return;
   alignas(64) std::uint8_t stream[Batch * 16];
-  const std::size_t used = std::min(Bytes, sizeof stream);
-  while (Bytes > 0) {
-    const std::size_t bytes = std::min(Bytes, sizeof stream);
-    const std::size_t blocks = (bytes + 15) / 16;
+  const std::size_t used = std::min((Bytes + 15) / 16 * 16 + lead, sizeof stream);
+  do {
+    const std::size_t bytes = std::min(Bytes, sizeof stream - lead);
+    const std::size_t blocks = (lead + bytes + 15) / 16;
     Fill(C, How, stream, blocks);
     Kernel.Encrypt(Key, stream, stream, blocks);
-    XorInto(Out, In, stream, bytes);
-    if (bytes % 16 != 0 && Tail != nullptr) std::memcpy(Tail, stream + (blocks - 1) * 16, 16);
+    if (lead != 0) std::memcpy(Ends.Lead, stream, 16);
+    XorInto(Out, In, stream + lead, bytes);
+    if (bytes % 16 != 0 && Ends.Tail != nullptr) std::memcpy(Ends.Tail, stream + (blocks - 1) * 16, 16);
     In += bytes;
     Out += bytes;
     Bytes -= bytes;
-  }
-  SecureZero(stream, (used + 15) / 16 * 16);
+    lead = 0;
+  } while (Bytes > 0);
+  SecureZero(stream, used);
 }
 
 }  // namespace Twofish::Modes

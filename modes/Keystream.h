@@ -27,10 +27,19 @@ void StoreCounter(TCounter C, std::uint8_t Block[16]);
 // C + N blocks.
 TCounter Advance(TCounter C, std::uint64_t N, TCounting How);
 
+// Keystream blocks wanted beside the data, each 16 bytes or null.
+struct TStreamEnds {
+  // The keystream block of the counter itself, made in the same kernel call
+  // as the first data blocks, which then start at the next counter (GCM's
+  // tag mask and its first blocks of text).
+  std::uint8_t* Lead = nullptr;
+  // The whole keystream block that a partial last block of data lies in.
+  std::uint8_t* Tail = nullptr;
+};
+
 // Out = In ^ keystream over Bytes bytes from counter block C, which moves past
-// the last block used. In and Out are the same bytes or apart. When Bytes
-// ends inside a block, Tail (if not null) receives that whole keystream block.
+// the last block used. In and Out are the same bytes or apart.
 void Crypt(const Core::BulkPath& Kernel, const Core::KeyView& Key, TCounter& C, TCounting How,
-           const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, std::uint8_t* Tail);
+           const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, TStreamEnds Ends = {});
 
 }  // namespace Twofish::Modes

@@ -129,18 +129,20 @@ struct Call {
   // come back encrypted.
   Block Hash(std::span<const std::uint8_t> Ad, std::span<Block> Extra) const {
     const std::size_t m = Ad.size() / 16, r = Ad.size() % 16;
-    Block sum{};
+    Block sum;
     Block more[2];
     std::size_t extras = 0;
     if (r != 0) more[extras++] = Padded(Ad.data() + 16 * m, r) ^ OffsetAt(Block{}, L, m) ^ Star;
     for (const Block& b : Extra) more[extras++] = b;
     const std::uint8_t* a = Ad.data();
-    Modes::Whitened(
-        E.Independent->Encrypt, Key, m, Offsets{Block{}, L}, [a](std::size_t j) { return Block::Load(a + 16 * j); },
-        [&sum](std::size_t, const Block& c, const Block&) { sum ^= c; }, std::span<Block>(more, extras));
+    Offsets offsets{Block{}, L};
+    sum = Modes::Whitened<Modes::Sum::Ciphered>(
+        E.Independent->Encrypt, Key, m, offsets, [a](std::size_t j) { return Block::Load(a + 16 * j); },
+        [](std::size_t, const Block&) {}, std::span<Block>(more, extras));
     if (r != 0) sum ^= more[0];
     std::copy(more + (r != 0), more + extras, Extra.begin());
     SecureZero(more, sizeof more);
+    SecureZero(&offsets, sizeof offsets);
     return sum;
   }
 
@@ -170,17 +172,10 @@ void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   Block pad[1];
   if (r != 0) pad[0] = OffsetAt(start, c.L, m) ^ c.Star;
   const Block lastOffset = pad[0];
-  Block check{};
   Offsets offsets{start, c.L};
-  Modes::Whitened(
-      c.E.Independent->Encrypt, c.Key, m, offsets,
-      [in, &check](std::size_t j) {
-        const Block p = Block::Load(in + 16 * j);
-        check ^= p;
-        return p;
-      },
-      [out](std::size_t j, const Block& x, const Block& w) { (x ^ w).Store(out + 16 * j); },
-      std::span<Block>(pad, r != 0));
+  Block check = Modes::Whitened<Modes::Sum::Taken>(
+      c.E.Independent->Encrypt, c.Key, m, offsets, [in](std::size_t j) { return Block::Load(in + 16 * j); },
+      [out](std::size_t j, const Block& x) { x.Store(out + 16 * j); }, std::span<Block>(pad, r != 0));
 
   Block tag;
   if (r != 0) {
@@ -197,6 +192,7 @@ void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   tag.Store(out + Plain.size());
   SecureZero(pad, sizeof pad);
   SecureZero(&check, sizeof check);
+  SecureZero(&offsets, sizeof offsets);
 }
 
 bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
@@ -207,50 +203,48 @@ bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   Modes::RequireSize("output", Out.size(), length);
   Modes::RequireInPlaceOrApart(Sealed, Out);
 
+  // Out is the ciphertext's bytes or apart from all of Sealed: the tag is
+  // never written over.
+  std::uint8_t expected[TagSize];
+  Unseal(Nonce, Ad, Sealed.first(length), Out, expected);
+  const bool ok = Modes::TagsEqual(expected, Sealed.last(TagSize));
+  if (!ok) SecureZero(Out.data(), Out.size());
+  SecureZero(expected, sizeof expected);
+  return ok;
+}
+
+void TOcb::Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
+                  std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out, std::uint8_t* Tag) const {
   const Call c{Modes::InForce(), Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
                Block::Load(FDoublings->Dollar)};
-  const std::uint8_t* in = Sealed.data();
+  const std::uint8_t* in = Cipher.data();
   std::uint8_t* out = Out.data();
-  const Block given = Block::Load(in + length);
   const Block start = c.Start(Nonce);
-  const std::size_t m = length / 16, r = length % 16;
+  const std::size_t m = Cipher.size() / 16, r = Cipher.size() % 16;
   Block pad[1];
   if (r != 0) pad[0] = OffsetAt(start, c.L, m) ^ c.Star;
   const Block lastOffset = pad[0];
   const Block adHash = c.Hash(Ad, std::span<Block>(pad, r != 0));
 
-  Block check{};
   Offsets offsets{start, c.L};
-  Modes::Whitened(
+  Block check = Modes::Whitened<Modes::Sum::Given>(
       c.E.Independent->Decrypt, c.Key, m, offsets, [in](std::size_t j) { return Block::Load(in + 16 * j); },
-      [out, &check](std::size_t j, const Block& x, const Block& w) {
-        const Block p = x ^ w;
-        check ^= p;
-        p.Store(out + 16 * j);
-      });
+      [out](std::size_t j, const Block& x) { x.Store(out + 16 * j); });
 
-  Block tag;
   if (r != 0) {
     std::uint8_t bytes[16]{};
     std::memcpy(bytes, in + 16 * m, r);
     (Block::Load(bytes) ^ pad[0]).Store(bytes);
     std::memcpy(out + 16 * m, bytes, r);
-    const Block last = Padded(bytes, r);
-    check ^= last;
+    check ^= Padded(bytes, r);
     SecureZero(bytes, sizeof bytes);
-    tag = c.Tag(check, lastOffset, adHash);
+    c.Tag(check, lastOffset, adHash).Store(Tag);
   } else {
-    tag = c.Tag(check, offsets.Current, adHash);
+    c.Tag(check, offsets.Current, adHash).Store(Tag);
   }
-  std::uint8_t expected[16], received[16];
-  tag.Store(expected);
-  given.Store(received);
-  const bool ok = Modes::TagsEqual(expected, received);
-  if (!ok) SecureZero(Out.data(), Out.size());
   SecureZero(pad, sizeof pad);
   SecureZero(&check, sizeof check);
-  SecureZero(expected, sizeof expected);
-  return ok;
+  SecureZero(&offsets, sizeof offsets);
 }
 
 }  // namespace Twofish

@@ -66,6 +66,36 @@ std::span<const std::uint8_t> DataKey(std::span<const std::uint8_t> Key) {
   return Key.first(half);
 }
 
+// The last full block and the partial one after it (R bytes), at In and Out:
+// the full one is made again from the partial one's bytes and the tail of
+// what the full one gave. Encryption ran the full one with the others, so
+// Out holds its output; decryption needs the later tweak for it first.
+template <bool Encrypting>
+void Steal(const Modes::TKernelSet& E, const Core::KeyView& Key, Tweaks& Next, const std::uint8_t* In,
+           std::uint8_t* Out, std::size_t R) {
+  std::uint8_t stolen[16], kept[16];
+  Block before;
+  if constexpr (Encrypting) {
+    std::memcpy(kept, Out, 16);
+  } else {
+    before = Next();
+    const Block last = Next();
+    (Modes::DecryptOne(E, Key, Block::Load(In) ^ last) ^ last).Store(kept);
+  }
+  std::memcpy(stolen, In + 16, R);
+  std::memcpy(stolen + R, kept + R, 16 - R);
+  std::memcpy(Out + 16, kept, R);
+  if constexpr (Encrypting) {
+    const Block t = Next();
+    (Modes::EncryptOne(E, Key, Block::Load(stolen) ^ t) ^ t).Store(Out);
+  } else {
+    (Modes::DecryptOne(E, Key, Block::Load(stolen) ^ before) ^ before).Store(Out);
+  }
+  SecureZero(stolen, sizeof stolen);
+  SecureZero(kept, sizeof kept);
+  SecureZero(&before, sizeof before);
+}
+
 void CheckUnit(std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) {
   Modes::RequireSizeWithin("data unit", In.size(), TXts::MinUnit, TXts::MaxUnit);
   Modes::RequireSize("output", Out.size(), In.size());
@@ -85,32 +115,14 @@ void TXts::Run(const std::uint8_t* Tweak, std::span<const std::uint8_t> In, std:
   const std::uint8_t* in = In.data();
   std::uint8_t* out = Out.data();
   auto take = [in](std::size_t j) { return Block::Load(in + 16 * j); };
-  auto give = [out](std::size_t j, const Block& x, const Block& w) { (x ^ w).Store(out + 16 * j); };
-  // With a partial block, the last full one is made again from the partial
-  // block's bytes and the tail of what the full one gave: encryption runs the
-  // full one with the others, decryption needs the later tweak for it.
-  std::uint8_t stolen[16], kept[16];
+  auto give = [out](std::size_t j, const Block& x) { x.Store(out + 16 * j); };
   if constexpr (Encrypting) {
-    Modes::Whitened(e.Independent->Encrypt, key, m, tweaks, take, give);
-    if (r == 0) return;
-    std::memcpy(kept, out + 16 * (m - 1), 16);
-    std::memcpy(stolen, in + 16 * m, r);
-    std::memcpy(stolen + r, kept + r, 16 - r);
-    std::memcpy(out + 16 * m, kept, r);
-    const Block t = tweaks();
-    (Modes::EncryptOne(e, key, Block::Load(stolen) ^ t) ^ t).Store(out + 16 * (m - 1));
+    Modes::Whitened<Modes::Sum::None>(e.Independent->Encrypt, key, m, tweaks, take, give);
   } else {
-    Modes::Whitened(e.Independent->Decrypt, key, r == 0 ? m : m - 1, tweaks, take, give);
-    if (r == 0) return;
-    const Block before = tweaks(), last = tweaks();
-    (Modes::DecryptOne(e, key, Block::Load(in + 16 * (m - 1)) ^ last) ^ last).Store(kept);
-    std::memcpy(stolen, in + 16 * m, r);
-    std::memcpy(stolen + r, kept + r, 16 - r);
-    std::memcpy(out + 16 * m, kept, r);
-    (Modes::DecryptOne(e, key, Block::Load(stolen) ^ before) ^ before).Store(out + 16 * (m - 1));
+    Modes::Whitened<Modes::Sum::None>(e.Independent->Decrypt, key, r == 0 ? m : m - 1, tweaks, take, give);
   }
-  SecureZero(stolen, sizeof stolen);
-  SecureZero(kept, sizeof kept);
+  if (r != 0) Steal<Encrypting>(e, key, tweaks, in + 16 * (m - 1), out + 16 * (m - 1), r);
+  SecureZero(&tweaks, sizeof tweaks);
 }
 
 void TXts::Encrypt(std::span<const std::uint8_t> Tweak, std::span<const std::uint8_t> In,

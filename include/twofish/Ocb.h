@@ -37,6 +37,13 @@ class TWOFISH_API TOcb {
                           std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const;
 
  private:
+  friend struct TOcbInspector;  // white-box tests
+
+  // Open short of its verdict: the plaintext into Out, the tag it should
+  // have into Tag (16 bytes). Arguments as Open checks them.
+  void Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
+              std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out, std::uint8_t* Tag) const;
+
   // L_*, L_$ and L_0 to L_63 of RFC 7253: the encrypted zero block and its
   // doublings, from which every offset is a sum.
   struct Doublings {

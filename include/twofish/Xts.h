@@ -38,6 +38,8 @@ class TWOFISH_API TXts {
   void DecryptSector(std::uint64_t Sector, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const;
 
  private:
+  friend struct TXtsInspector;  // white-box tests
+
   template <bool Encrypting>
   void Run(const std::uint8_t* Tweak, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const;
 

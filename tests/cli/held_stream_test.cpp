@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "HeldStream.h"
-#include "PadCheck.h"
+#include "cli/commands/PadCheck.h"
+#include "cli/io/HeldStream.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 
 #include <twofish/Twofish.h>
 
-#include "Setup.h"
+#include "cli/io/WholeStream.h"
+#include "cli/secrets/Wipes.h"
 #include "support/FreedBlocks.h"
 
 namespace {

@@ -16,7 +16,7 @@
 
 #include <twofish/Twofish.h>
 
-#include "Cli.h"
+#include "cli/Cli.h"
 #include "support/TempDir.h"
 
 namespace {

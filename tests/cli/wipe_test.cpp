@@ -9,10 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "HeldStream.h"
-#include "Piece.h"
-#include "Setup.h"
-#include "SpanStream.h"
+#include "cli/io/HeldStream.h"
+#include "cli/io/SpanStream.h"
+#include "cli/io/WholeStream.h"
+#include "cli/secrets/Piece.h"
+#include "cli/secrets/Wipes.h"
 
 namespace {
 

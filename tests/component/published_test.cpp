@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/FormStore.h"
-#include "platform/Palette.h"
-#include "platform/TypeInfo.h"
+#include "platform/frame/FormStore.h"
+#include "platform/frame/Palette.h"
+#include "platform/frame/TypeInfo.h"
 #include "support/FieldAccess.h"
 
 namespace Twofish {

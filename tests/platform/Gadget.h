@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ClassRegistry.h"
+#include "platform/frame/ClassRegistry.h"
 #include <twofish/Component.h>
 #include <twofish/Exception.h>
-#include "platform/TypeInfo.h"
+#include "platform/frame/TypeInfo.h"
 
 namespace Twofish::Platform::Testing {
 

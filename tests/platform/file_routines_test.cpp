@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <twofish/Exception.h>
-#include "platform/FileRoutines.h"
+#include "platform/io/FileRoutines.h"
 #include "support/TempDir.h"
 
 namespace Twofish::Platform {

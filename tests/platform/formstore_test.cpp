@@ -1,6 +1,6 @@
 // The form store: the text it writes, reading it back, and refusing bad text
 // without touching the component.
-#include "platform/FormStore.h"
+#include "platform/frame/FormStore.h"
 
 #include <gtest/gtest.h>
 

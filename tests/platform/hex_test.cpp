@@ -1,5 +1,5 @@
 // IntToHex: upper-case digits, zero padding to the asked width, never cut.
-#include "platform/Hex.h"
+#include "platform/io/Hex.h"
 
 #include <gtest/gtest.h>
 

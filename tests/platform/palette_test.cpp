@@ -1,12 +1,12 @@
 // The design-time palette.
-#include "platform/Palette.h"
+#include "platform/frame/Palette.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "Gadget.h"
-#include "platform/ClassRegistry.h"
+#include "platform/frame/ClassRegistry.h"
 #include <twofish/Exception.h>
 
 namespace Twofish::Platform::Testing {

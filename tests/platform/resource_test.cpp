@@ -1,5 +1,5 @@
 // The embedded palette bitmap: a well-formed 20 x 20, 256-colour BMP.
-#include "platform/Resource.h"
+#include "platform/frame/Resource.h"
 
 #include <gtest/gtest.h>
 

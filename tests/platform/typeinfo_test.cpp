@@ -1,5 +1,5 @@
 // Published properties and the class registry.
-#include "platform/TypeInfo.h"
+#include "platform/frame/TypeInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Gadget.h"
-#include "platform/ClassRegistry.h"
+#include "platform/frame/ClassRegistry.h"
 #include <twofish/Exception.h>
 
 namespace Twofish::Platform::Testing {

@@ -1,7 +1,7 @@
 // OCB as RFC 7253 writes it, for the tests: one block at a time through the
-// core's reference block function, the offsets recomputed from the start for
-// every block, bit strings as byte arrays. Slow and plain, and it shares
-// nothing with the library's mode but the block cipher.
+// core's reference block function, each offset from the one before, bit
+// strings as byte arrays. Slow and plain, and it shares nothing with the
+// library's mode but the block cipher.
 #pragma once
 
 #include <array>
@@ -22,6 +22,8 @@ class OcbModel {
     Core::KeySetup(Key, static_cast<std::int32_t>(Key.size()), static_cast<std::int32_t>(Key.size() * 8), FKey);
     FStar = E(Bytes16{});
     FDollar = Double(FStar);
+    FL[0] = Double(FDollar);
+    for (std::size_t i = 1; i < FL.size(); ++i) FL[i] = Double(FL[i - 1]);
   }
 
   // Ciphertext then tag.
@@ -30,13 +32,13 @@ class OcbModel {
     std::vector<std::uint8_t> c(P.size() + 16);
     const std::size_t m = P.size() / 16;
     Bytes16 checksum{};
+    Bytes16 off = Offset0(N);
     for (std::size_t i = 1; i <= m; ++i) {
-      const Bytes16 off = Offset(N, i);
+      off = Xor(off, L(Ntz(i)));
       const Bytes16 p = BlockAt(P, i - 1);
       Put(c, i - 1, Xor(off, E(Xor(p, off))));
       checksum = Xor(checksum, p);
     }
-    Bytes16 off = Offset(N, m);
     if (P.size() % 16 != 0) {
       off = Xor(off, FStar);
       const Bytes16 pad = E(off);
@@ -54,13 +56,13 @@ class OcbModel {
     const std::size_t len = C.size() - 16, m = len / 16;
     P.assign(len, 0);
     Bytes16 checksum{};
+    Bytes16 off = Offset0(N);
     for (std::size_t i = 1; i <= m; ++i) {
-      const Bytes16 off = Offset(N, i);
+      off = Xor(off, L(Ntz(i)));
       const Bytes16 p = Xor(off, D(Xor(BlockAt(C, i - 1), off)));
       Put(P, i - 1, p);
       checksum = Xor(checksum, p);
     }
-    Bytes16 off = Offset(N, m);
     if (len % 16 != 0) {
       off = Xor(off, FStar);
       const Bytes16 pad = E(off);
@@ -99,11 +101,7 @@ class OcbModel {
     return r;
   }
 
-  Bytes16 L(unsigned i) const {
-    Bytes16 l = Double(FDollar);
-    for (unsigned k = 0; k < i; ++k) l = Double(l);
-    return l;
-  }
+  const Bytes16& L(unsigned i) const { return FL[i]; }
 
   static unsigned Ntz(std::uint64_t i) {
     unsigned n = 0;
@@ -130,9 +128,8 @@ class OcbModel {
   // Bit k of a byte string, bit 0 the first byte's most significant.
   static int Bit(std::span<const std::uint8_t> s, unsigned k) { return s[k / 8] >> (7 - k % 8) & 1; }
 
-  // Offset_i for the nonce N: Offset_0 from Stretch, then the L values of
-  // ntz(1) to ntz(i), one after the other.
-  Bytes16 Offset(std::span<const std::uint8_t> N, std::size_t i) const {
+  // Offset_0 for the nonce N, from Stretch.
+  Bytes16 Offset0(std::span<const std::uint8_t> N) const {
     // Nonce = num2str(TAGLEN mod 128, 7) || zeros(120 - bitlen(N)) || 1 || N, TAGLEN 128.
     Bytes16 nonce{};
     std::copy(N.begin(), N.end(), nonce.begin() + static_cast<std::ptrdiff_t>(16 - N.size()));
@@ -147,7 +144,6 @@ class OcbModel {
     Bytes16 off{};
     for (unsigned k = 0; k < 128; ++k)
       off[k / 8] |= static_cast<std::uint8_t>(Bit(stretch, bottom + k) << (7 - k % 8));
-    for (std::size_t j = 1; j <= i; ++j) off = Xor(off, L(Ntz(j)));
     return off;
   }
 
@@ -168,6 +164,7 @@ class OcbModel {
   Core::Key FKey{};
   Bytes16 FStar;
   Bytes16 FDollar;
+  std::array<Bytes16, 64> FL;  // L_0, L_1, ...
 };
 
 }  // namespace Twofish::Test

@@ -1,0 +1,60 @@
+// What the mode targets share: a raw key of a length the input picks (now
+// and then one the modes refuse), the GHASH kernel, and the check that a
+// refusal is the library's own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "FuzzInput.h"
+#include "modes/CoreKernels.h"
+
+namespace Twofish::Fuzz {
+
+using TBytes = std::vector<std::uint8_t>;
+
+inline TBytes BytesOf(TFuzzInput& In, std::size_t Count) {
+  const std::string s = In.Bytes(Count);
+  return TBytes(s.begin(), s.end());
+}
+
+// 16, 24 or 32 bytes, and one time in sixteen another length up to 40.
+inline TBytes RawKey(TFuzzInput& In) {
+  const std::uint8_t pick = In.Byte();
+  const std::size_t sizes[] = {16, 24, 32};
+  return BytesOf(In, pick % 16 == 15 ? (pick >> 4) * 40 / 16 : sizes[pick % 3]);
+}
+
+inline bool ValidKey(const TBytes& Key) { return Key.size() == 16 || Key.size() == 24 || Key.size() == 32; }
+
+// Runs Call, which must throw E with the library's own message, and tells
+// whether it threw.
+template <class E, class F>
+bool Refused(F&& Call) {
+  try {
+    Call();
+  } catch (const E& e) {
+    RequireOwnMessage(e);
+    return true;
+  }
+  return false;
+}
+
+// Puts the GHASH kernel the input picks in force beside the other kernels in
+// force, for the life of the object.
+class TGhashKernel {
+ public:
+  explicit TGhashKernel(std::uint8_t Choice) : FUse(With(Choice)) {}
+
+ private:
+  static Modes::TKernelSet With(std::uint8_t Choice) {
+    Modes::TKernelSet s = Modes::InForce();
+    const auto all = Modes::GhashKernels();
+    s.Ghash = &all[Choice % all.size()];
+    return s;
+  }
+  Modes::ScopedKernels FUse;
+};
+
+}  // namespace Twofish::Fuzz
