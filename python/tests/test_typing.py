@@ -75,6 +75,11 @@ def test_typed_use_passes_strict_and_misuse_does_not(tmp_path: pathlib.Path):
         assert f"misuse.py:{line}" in bad.stdout, bad.stdout
 
 
+def test_the_package_itself_passes_strict():
+    done = mypy("--strict", "-p", "twofish")
+    assert done.returncode == 0, done.stdout + done.stderr
+
+
 def test_stubs_match_the_runtime():
     env = dict(os.environ, MYPYPATH=os.environ.get("PYTHONPATH", ""))
     done = subprocess.run([sys.executable, "-m", "mypy.stubtest", "twofish",
