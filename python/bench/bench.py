@@ -84,7 +84,8 @@ def cpu() -> str:
         return platform.processor()
     model = next((l.split(":", 1)[1].strip() for l in lines if l.startswith("model name")), "?")
     flags = next((l.split(":", 1)[1].split() for l in lines if l.startswith("flags")), [])
-    shown = [f for f in ("avx2", "avx512f", "avx512vbmi", "gfni", "vaes", "vpclmulqdq", "pclmulqdq", "aes") if f in flags]
+    wanted = ("avx2", "avx512f", "avx512vbmi", "gfni", "vaes", "vpclmulqdq", "pclmulqdq", "aes")
+    shown = [f for f in wanted if f in flags]
     return f"{model}; flags {' '.join(shown)}"
 
 
@@ -119,7 +120,8 @@ def main() -> None:
             against, goal = f"{base / mine:.3f} of the speed", ">= 0.95"
         else:
             against, goal = f"{(mine - base) * 1e6:+.3f} us", "<= +1 us"
-        scale = "" if aes is None or key.split(" ")[0] not in aes or "buffer" in key else show(aes[key.split(" ")[0]], size)
+        job = key.split(" ")[0]
+        scale = show(aes[job], size) if aes is not None and job in aes else ""
         print(f"| {label} | {show(base, size)} | {show(mine, size)} | {against} | {goal} | {scale} |")
 
 

@@ -25,11 +25,13 @@ struct Component {
   BusyFlag Flag;
 };
 
+std::string AsString(const BytesIn& In) { return std::string(reinterpret_cast<const char*>(In.Data()), In.Size()); }
+
 // A std::string the library takes by reference, wiped when done: it may hold
 // a key or plaintext.
 class Staged {
  public:
-  explicit Staged(const BytesIn& In) : FText(reinterpret_cast<const char*>(In.Data()), In.Size()) {}
+  explicit Staged(const BytesIn& In) : FText(AsString(In)) {}
   Staged() = default;
   ~Staged() { Twofish::SecureZero(FText.data(), FText.size()); }
   Staged(const Staged&) = delete;
@@ -165,26 +167,8 @@ void Property(py::class_<Component>& Class, const char* Name, Get G, Set S, cons
       Doc);
 }
 
-}  // namespace
-
-void BindComponent(py::module_& M) {
-  py::class_<Component> Class(M, "Twofish", py::buffer_protocol(), R"doc(
-The Twofish cipher as a component: set its three properties, load a key (and,
-for the chained modes, an IV), then encrypt or decrypt single blocks, data
-through its buffer, streams, files or strings, and take a CBC-MAC.
-
-Messages are padded to whole blocks with 1 to 16 bytes, each holding the pad
-count; files, streams and strings give the same bytes for the same plaintext,
-key, mode and IV. The chain runs on from call to call: reload the IV for each
-message. One object runs one call at a time; calls on separate objects run in
-parallel, with the GIL released over the cipher's work.
-)doc");
-  Class.def(py::init<>(), "A new component: ECB, a 128-bit key size, the ENCODE string mode, no key or IV.");
-  Class.def_buffer([](Component& C) {
-    const std::span<std::uint8_t> B = C.Tf.Buffer();
-    return py::buffer_info(B.data(), static_cast<py::ssize_t>(B.size()), false);
-  });
-
+// The properties, with the enums as the Python side's members.
+void BindProperties(py::class_<Component>& Class) {
   Property(
       Class, "cipher_mode", [](const TTwofish& T) { return ToPython(T.CipherMode()); },
       [](TTwofish& T, py::handle V) { T.SetCipherMode(CipherModeOf(V)); },
@@ -212,6 +196,10 @@ parallel, with the GIL released over the cipher's work.
       "The component's own buffer, 4113 bytes, writable: what encrypt_buffer(count) and "
       "decrypt_buffer(count) work on.");
 
+}
+
+// Keys, IV, the check and the wipe.
+void BindKeys(py::class_<Component>& Class) {
   Class.def(
       "initialise_string",
       [](Component& C, py::handle Key) {
@@ -252,6 +240,10 @@ parallel, with the GIL released over the cipher's work.
       },
       "Wipes the key, the IV and the chain; the object needs a key again.");
 
+}
+
+// Single blocks and the CBC-MAC.
+void BindBlocks(py::class_<Component>& Class) {
   Class.def(
       "encrypt_block",
       [](Component& C, py::handle Block) {
@@ -289,6 +281,10 @@ parallel, with the GIL released over the cipher's work.
       },
       "The CBC-MAC as 32 hexadecimal digits. CBC mode only.");
 
+}
+
+// The buffer, streams and files: the GIL let go over the cipher.
+void BindBulk(py::class_<Component>& Class) {
   Class.def(
       "encrypt_buffer", [](Component& C, py::handle D, py::handle O) { return Buffer(C, D, O, true); },
       py::arg("data"), py::kw_only(), py::arg("out") = py::none(),
@@ -323,6 +319,10 @@ the same size, or data itself) and returns None.)doc");
       "decrypt_file", [](Component& C, py::handle S, py::handle D) { File(C, S, D, false); }, py::arg("src"),
       py::arg("dst"), "Decrypts the file src into dst, the pad stripped.");
 
+}
+
+// Strings and their text form.
+void BindStrings(py::class_<Component>& Class) {
   Class.def("encrypt_string", &EncryptString, py::arg("data"),
             "Encrypts a message (str as UTF-8, or bytes), padded: returns the printable text form as str under "
             "StringMode.ENCODE, the ciphertext bytes under StringMode.NORMAL.");
@@ -333,7 +333,7 @@ the same size, or data itself) and returns None.)doc");
       "encode_string",
       [](py::handle Data) {
         const BytesIn In(Data, "data");
-        const std::string Text = TTwofish::EncodeString(std::string(reinterpret_cast<const char*>(In.Data()), In.Size()));
+        const std::string Text = TTwofish::EncodeString(AsString(In));
         return py::str(Text.data(), Text.size());
       },
       py::arg("data"), "Bytes as the component's printable text: 6 bits a character, no fill characters.");
@@ -341,10 +341,37 @@ the same size, or data itself) and returns None.)doc");
       "decode_string",
       [](py::handle Text) {
         const BytesIn In = BytesIn::TextOrBytes(Text, "text");
-        const std::string Data = TTwofish::DecodeString(std::string(reinterpret_cast<const char*>(In.Data()), In.Size()));
+        const std::string Data = TTwofish::DecodeString(AsString(In));
         return py::bytes(Data.data(), Data.size());
       },
       py::arg("text"), "The component's text form back to bytes; characters outside the alphabet count as 0.");
+}
+
+}  // namespace
+
+void BindComponent(py::module_& M) {
+  py::class_<Component> Class(M, "Twofish", py::buffer_protocol(), R"doc(
+The Twofish cipher as a component: set its three properties, load a key (and,
+for the chained modes, an IV), then encrypt or decrypt single blocks, data
+through its buffer, streams, files or strings, and take a CBC-MAC.
+
+Messages are padded to whole blocks with 1 to 16 bytes, each holding the pad
+count; files, streams and strings give the same bytes for the same plaintext,
+key, mode and IV. The chain runs on from call to call: reload the IV for each
+message. One object runs one call at a time; calls on separate objects run in
+parallel, with the GIL released over the cipher's work.
+)doc");
+  Class.def(py::init<>(), "A new component: ECB, a 128-bit key size, the ENCODE string mode, no key or IV.");
+  Class.def_buffer([](Component& C) {
+    const std::span<std::uint8_t> B = C.Tf.Buffer();
+    return py::buffer_info(B.data(), static_cast<py::ssize_t>(B.size()), false);
+  });
+
+  BindProperties(Class);
+  BindKeys(Class);
+  BindBlocks(Class);
+  BindBulk(Class);
+  BindStrings(Class);
 }
 
 }  // namespace TwofishPy

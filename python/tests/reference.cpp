@@ -30,7 +30,8 @@ using Bytes = std::vector<std::uint8_t>;
 Bytes FromHex(const std::string& Hex) {
   Bytes Out;
   if (Hex == "-") return Out;
-  for (std::size_t I = 0; I + 1 < Hex.size(); I += 2) Out.push_back(static_cast<std::uint8_t>(std::stoul(Hex.substr(I, 2), nullptr, 16)));
+  for (std::size_t I = 0; I + 1 < Hex.size(); I += 2)
+    Out.push_back(static_cast<std::uint8_t>(std::stoul(Hex.substr(I, 2), nullptr, 16)));
   return Out;
 }
 
