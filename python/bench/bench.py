@@ -98,8 +98,17 @@ def show(seconds: float, size: int) -> str:
 def main() -> None:
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("native", help="the twofish_python_bench program, the C++ side")
+    parser.add_argument("--rounds", type=int, default=3, help="turns each side takes (default 3)")
     args = parser.parse_args()
-    cpp, py, aes = native(args.native), python_jobs(), aes_jobs()
+    # The two sides take turns, so that a spell of load elsewhere on the
+    # machine falls on both; each keeps its best.
+    cpp: Dict[str, float] = {}
+    py: Dict[str, float] = {}
+    for _ in range(args.rounds):
+        for mine, got in ((cpp, native(args.native)), (py, python_jobs())):
+            for job, seconds in got.items():
+                mine[job] = min(seconds, mine.get(job, seconds))
+    aes = aes_jobs()
     print(f"CPU: {cpu()}")
     print(f"kernels: independent {twofish.kernel_in_use(twofish.KernelWork.INDEPENDENT).name}, "
           f"chained {twofish.kernel_in_use(twofish.KernelWork.CHAINED).name}\n")
