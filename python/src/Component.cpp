@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include <pybind11/pybind11.h>
 
@@ -367,6 +368,20 @@ parallel, with the GIL released over the cipher's work.
     return py::buffer_info(B.data(), static_cast<py::ssize_t>(B.size()), false);
   });
 
+  Class.def("__repr__", [](const Component& C) {
+    // The settings, and whether a key is loaded; never the key.
+    std::string Missing;
+    try {
+      C.Tf.CheckKeys();
+    } catch (const Twofish::EKeyError& E) {
+      const std::string& Text = E.Message();
+      const std::string_view Prefix = "Twofish: ";
+      Missing = ", " + (Text.rfind(Prefix, 0) == 0 ? Text.substr(Prefix.size()) : Text);
+    }
+    return py::str("<twofish.Twofish {} {} {}{}>")
+        .format(ToPython(C.Tf.CipherMode()).attr("name"), ToPython(C.Tf.KeySize()).attr("name"),
+                ToPython(C.Tf.StringMode()).attr("name"), Missing);
+  });
   BindProperties(Class);
   BindKeys(Class);
   BindBlocks(Class);
