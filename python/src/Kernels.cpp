@@ -13,17 +13,17 @@ namespace TwofishPy {
 
 void BindKernels(py::module_& M) {
   M.def(
-      "set_kernel_policy", [](py::handle P) { Twofish::SetKernelPolicy(KernelPolicyOf(P)); }, py::arg("policy"),
+      "set_kernel_policy", [](const py::object& P) { Twofish::SetKernelPolicy(KernelPolicyOf(P)); }, py::arg("policy"),
       "Sets the kernel policy for the whole process, from any thread at any time; each operation reads it once "
       "when it starts.");
   M.def(
       "kernel_policy", [] { return ToPython(Twofish::KernelPolicy()); }, "The kernel policy in force.");
   M.def(
-      "kernel_in_use", [](py::handle W) { return ToPython(Twofish::KernelInUse(KernelWorkOf(W))); },
+      "kernel_in_use", [](const py::object& W) { return ToPython(Twofish::KernelInUse(KernelWorkOf(W))); },
       py::arg("work"), "The kernel that work of that kind runs under the policy in force.");
   M.def(
       "kernel_under",
-      [](py::handle P, py::handle W) { return ToPython(Twofish::KernelUnder(KernelPolicyOf(P), KernelWorkOf(W))); },
+      [](const py::object& P, const py::object& W) { return ToPython(Twofish::KernelUnder(KernelPolicyOf(P), KernelWorkOf(W))); },
       py::arg("policy"), py::arg("work"), "The kernel that work of that kind runs under the policy given.");
   M.def(
       "offered_kernels",
@@ -35,7 +35,7 @@ void BindKernels(py::module_& M) {
       "Every kernel this CPU offers, kind by kind, as KernelInfo tuples.");
   M.def(
       "check_kernel",
-      [](py::handle Info) {
+      [](const py::object& Info) {
         const auto Name = Info.attr("name").cast<std::string>();
         const Twofish::TKernelWork Work = KernelWorkOf(Info.attr("work"));
         for (const Twofish::TKernelInfo& K : Twofish::OfferedKernels()) {
