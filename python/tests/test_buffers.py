@@ -2,6 +2,8 @@
 
 import array
 import os
+import subprocess
+import sys
 
 import pytest
 
@@ -46,14 +48,31 @@ def test_not_a_buffer_is_a_type_error():
         keyed().encrypt_buffer([1, 2, 3])  # type: ignore[call-overload]
 
 
-def test_input_is_read_in_place_not_copied():
-    # The object stays exported while the call runs: a bytearray that the
-    # module had copied could be resized; one it reads in place cannot.
-    data = bytearray(PLAIN)
-    with memoryview(data) as view:
-        with pytest.raises(BufferError):
-            data.extend(b"x")
-        assert keyed(twofish.CipherMode.CBC).encrypt_buffer(view) == expected()
+NO_COPY = """
+import resource, sys, twofish
+MiB = 1 << 20
+data, out = bytearray(64 * MiB), bytearray(64 * MiB + 16)
+# Every page made resident now, with no temporary that would lift the peak.
+data[::4096] = b"x" * len(range(0, len(data), 4096))
+out[::4096] = b"y" * len(range(0, len(out), 4096))
+tf = twofish.Twofish()
+tf.initialise_string("key")
+gcm = twofish.Gcm(bytes(16))
+before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+tf.encrypt_buffer(data, out=memoryview(out)[:64 * MiB])
+gcm.seal(bytes(12), data, out=out)
+gcm.open(bytes(12), out, out=data)
+tf.decrypt_buffer(memoryview(data), out=data)
+print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)
+"""
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="ru_maxrss in KiB, as Linux has it")
+def test_bulk_work_reads_and_writes_in_place_without_a_copy():
+    # A copy of 64 MiB of input, or of output, would raise the process's
+    # peak resident size by as much; in place it stays where it was.
+    done = subprocess.run([sys.executable, "-c", NO_COPY], capture_output=True, text=True, check=True)
+    assert int(done.stdout) < 8 * 1024, f"peak resident size grew by {done.stdout.strip()} KiB"
 
 
 def test_out_separate_and_in_place():
