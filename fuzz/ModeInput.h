@@ -9,6 +9,7 @@
 
 #include "FuzzInput.h"
 #include "modes/CoreKernels.h"
+#include "modes/ModeAccess.h"
 
 namespace Twofish::Fuzz {
 
@@ -41,20 +42,12 @@ bool Refused(F&& Call) {
   return false;
 }
 
-// Puts the GHASH kernel the input picks in force beside the other kernels in
-// force, for the life of the object.
-class TGhashKernel {
- public:
-  explicit TGhashKernel(std::uint8_t Choice) : FUse(With(Choice)) {}
-
- private:
-  static Modes::TKernelSet With(std::uint8_t Choice) {
-    Modes::TKernelSet s = Modes::InForce();
-    const auto all = Modes::GhashKernels();
-    s.Ghash = &all[Choice % all.size()];
-    return s;
-  }
-  Modes::ScopedKernels FUse;
-};
+// The kernels in force with the GHASH kernel the input picks.
+inline Modes::TKernelSet WithGhash(std::uint8_t Choice) {
+  Modes::TKernelSet s = Modes::InForce();
+  const auto all = Modes::GhashKernels();
+  s.Ghash = &all[Choice % all.size()];
+  return s;
+}
 
 }  // namespace Twofish::Fuzz

@@ -15,7 +15,8 @@ namespace Twofish::Fuzz {
 
 void Check(TFuzzInput& In) {
   const TKernel kernel(In.Byte());
-  const TGhashKernel ghash(In.Byte());
+  const Modes::TKernelSet kernels = WithGhash(In.Byte());
+  using Modes::TModeAccess;
   const TBytes key = RawKey(In);
   if (!ValidKey(key)) {
     Require(Refused<EKeyError>([&] { TGcm g(key); }), "a key of another length is refused");
@@ -29,7 +30,7 @@ void Check(TFuzzInput& In) {
     const TBytes plain = BytesOf(In, In.Byte() + 256u * (In.Byte() % 6));
     if (nonce.empty()) {
       TBytes out(plain.size() + 16);
-      Require(Refused<EInputError>([&] { gcm.Seal(nonce, ad, plain, out); }), "an empty nonce is refused");
+      Require(Refused<EInputError>([&] { TModeAccess::Seal(gcm, kernels, nonce, ad, plain, out); }), "an empty nonce is refused");
       continue;
     }
     const TBytes expected = Test::Nettle::GcmSeal(key, nonce, ad, plain);
@@ -37,19 +38,19 @@ void Check(TFuzzInput& In) {
     TBytes sealed(plain.size() + 16);
     if (op & 2) {
       std::copy(plain.begin(), plain.end(), sealed.begin());
-      gcm.Seal(nonce, ad, std::span(sealed).first(plain.size()), sealed);
+      TModeAccess::Seal(gcm, kernels, nonce, ad, std::span(sealed).first(plain.size()), sealed);
     } else {
-      gcm.Seal(nonce, ad, plain, sealed);
+      TModeAccess::Seal(gcm, kernels, nonce, ad, plain, sealed);
     }
     Require(sealed == expected, "Seal gives nettle's bytes");
 
     TBytes opened(plain.size());
     if (op & 4) {
       TBytes buf = sealed;
-      Require(gcm.Open(nonce, ad, buf, std::span(buf).first(plain.size())), "Open in place takes the seal");
+      Require(TModeAccess::Open(gcm, kernels, nonce, ad, buf, std::span(buf).first(plain.size())), "Open in place takes the seal");
       opened.assign(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(plain.size()));
     } else {
-      Require(gcm.Open(nonce, ad, sealed, opened), "Open takes the seal");
+      Require(TModeAccess::Open(gcm, kernels, nonce, ad, sealed, opened), "Open takes the seal");
     }
     Require(opened == plain, "Open gives the plaintext back");
 
@@ -67,22 +68,22 @@ void Check(TFuzzInput& In) {
     }
     if (forged.size() < 16) {
       TBytes out;
-      Require(Refused<EInputError>([&] { (void)gcm.Open(forgedNonce, forgedAd, forged, out); }),
+      Require(Refused<EInputError>([&] { (void)TModeAccess::Open(gcm, kernels, forgedNonce, forgedAd, forged, out); }),
               "a sealed input shorter than a tag is refused");
       continue;
     }
     TBytes out(forged.size() - 16, 0xA7);
-    Require(!gcm.Open(forgedNonce, forgedAd, forged, out), "a forgery is refused");
+    Require(!TModeAccess::Open(gcm, kernels, forgedNonce, forgedAd, forged, out), "a forgery is refused");
     for (std::uint8_t b : out) Require(b == 0, "a refused Open leaves only zeros");
 
     TBytes buf(sealed.size() + 1, 0x3C);
     const TBytes before = buf;
     if (!plain.empty())
       Require(Refused<EInputError>([&] {
-                gcm.Seal(nonce, ad, std::span(buf).subspan(1, plain.size()), std::span(buf).first(plain.size() + 16));
+                TModeAccess::Seal(gcm, kernels, nonce, ad, std::span(buf).subspan(1, plain.size()), std::span(buf).first(plain.size() + 16));
               }),
               "a partial overlap is refused");
-    Require(Refused<EInputError>([&] { gcm.Seal(nonce, ad, plain, std::span(buf).first(plain.size() + 15)); }),
+    Require(Refused<EInputError>([&] { TModeAccess::Seal(gcm, kernels, nonce, ad, plain, std::span(buf).first(plain.size() + 15)); }),
             "an output of another size is refused");
     Require(buf == before, "a refused call writes nothing");
   }

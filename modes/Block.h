@@ -1,6 +1,8 @@
 // A 16-byte block as two 64-bit words in memory order, for the XORs of the
-// modes' offsets, tweaks and sums: on any CPU the compiler makes one vector
-// XOR of it.
+// modes' offsets, tweaks and sums: a vector of the compiler's (GCC and clang
+// both have them), so that each XOR, load and store is one vector
+// instruction wherever the CPU has 16-byte vectors, and two word
+// instructions elsewhere.
 #pragma once
 
 #include <bit>
@@ -12,21 +14,23 @@ namespace Twofish::Modes {
 // Left uninitialised unless asked for (Block{} is zero): the modes' batch
 // buffers are filled before use.
 struct Block {
-  std::uint64_t w[2];
+  using Words = std::uint64_t __attribute__((vector_size(16)));
+  Words w;
 
   static Block Load(const std::uint8_t* p) {
     Block b;
-    std::memcpy(b.w, p, 16);
+    std::memcpy(&b.w, p, 16);
     return b;
   }
-  void Store(std::uint8_t* p) const { std::memcpy(p, w, 16); }
+  void Store(std::uint8_t* p) const { std::memcpy(p, &w, 16); }
 
   Block& operator^=(const Block& o) {
-    w[0] ^= o.w[0];
-    w[1] ^= o.w[1];
+    w ^= o.w;
     return *this;
   }
   friend Block operator^(Block a, const Block& b) { return a ^= b; }
+  // The words where the mask is all ones, zeros elsewhere.
+  Block operator&(std::uint64_t Mask) const { return {w & Mask}; }
 };
 
 // The eight bytes at p as a number, first byte most significant or least.

@@ -55,10 +55,13 @@ TCmac::TCmac(std::span<const std::uint8_t> Key) : FKey(Key) {
 
 // The held bytes are chained only once more data shows they are not the
 // last; whole blocks beyond them go straight through, all but the final one.
-void TCmac::Update(std::span<const std::uint8_t> Data) {
+void TCmac::Update(std::span<const std::uint8_t> Data) { UpdateWith(Modes::InForce(), Data); }
+
+std::array<std::uint8_t, TCmac::TagSize> TCmac::Final() { return FinalWith(Modes::InForce()); }
+
+void TCmac::UpdateWith(const Modes::TKernelSet& kernels, std::span<const std::uint8_t> Data) {
   if (Data.empty()) return;
   TState& s = *FState;
-  const Modes::TKernelSet kernels = Modes::InForce();
   const Core::KeyView key = Modes::View(FKey.State());
   const std::size_t fill = std::min<std::size_t>(16 - s.Held, Data.size());
   std::memcpy(s.Last + s.Held, Data.data(), fill);
@@ -74,7 +77,7 @@ void TCmac::Update(std::span<const std::uint8_t> Data) {
   s.Held = static_cast<std::uint8_t>(Data.size());
 }
 
-std::array<std::uint8_t, TCmac::TagSize> TCmac::Final() {
+std::array<std::uint8_t, TCmac::TagSize> TCmac::FinalWith(const Modes::TKernelSet& Kernels) {
   TState& s = *FState;
   const std::uint8_t* mask = s.K1;
   if (s.Held < 16) {
@@ -83,7 +86,7 @@ std::array<std::uint8_t, TCmac::TagSize> TCmac::Final() {
     mask = s.K2;
   }
   for (int i = 0; i < 16; ++i) s.Last[i] ^= mask[i];
-  Chain(*Modes::InForce().Chained, Modes::View(FKey.State()), s.Chain, s.Last, 1);
+  Chain(*Kernels.Chained, Modes::View(FKey.State()), s.Chain, s.Last, 1);
   std::array<std::uint8_t, TagSize> tag;
   std::memcpy(tag.data(), s.Chain, TagSize);
   SecureZero(s.Chain, sizeof s.Chain);

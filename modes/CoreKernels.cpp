@@ -3,9 +3,9 @@
 #include "modes/CoreKernels.h"
 
 #include <array>
-#include <atomic>
 
 #include "core/KeySchedule.h"
+#include "core/kernels/CounterKernels.h"
 #include "core/kernels/GhashKernels.h"
 
 namespace Twofish::Modes {
@@ -45,11 +45,24 @@ struct GhashOffer {
   }
 };
 
-// A test's choice over the policy's; null for none.
-std::atomic<const TKernelSet*> Forced{nullptr};
+struct CounterOffer {
+  std::array<CounterKernel, 2> Items{};
+  std::size_t Count = 0;
 
-// Every GHASH kernel is constant time, so every policy takes the fastest.
-TKernelSet Of(const Core::Selection& s) { return {s.Independent, s.Chained, &GhashKernels().back()}; }
+  CounterOffer() {
+    Items[Count++] = PortableCounter;
+#if defined(__x86_64__) || defined(__i386__)
+    if (Core::ProbeCpu().Avx512 && __builtin_cpu_supports("avx512vl"))
+      Items[Count++] = {"avx512", Core::Kernels::CounterBlocksAvx512, Core::Kernels::XorStreamAvx512};
+#endif
+  }
+};
+
+// Every GHASH and counter kernel is constant time, so every policy takes the
+// fastest.
+TKernelSet Of(const Core::Selection& s) {
+  return {s.Independent, s.Chained, &GhashKernels().back(), &CounterKernels().back()};
+}
 
 }  // namespace
 
@@ -58,10 +71,12 @@ std::span<const GhashKernel> GhashKernels() {
   return {o.Items.data(), o.Count};
 }
 
-TKernelSet InForce() {
-  if (const TKernelSet* f = Forced.load(std::memory_order_acquire)) return *f;
-  return Of(Core::Current());
+std::span<const CounterKernel> CounterKernels() {
+  static const CounterOffer o;
+  return {o.Items.data(), o.Count};
 }
+
+TKernelSet InForce() { return Of(Core::Current()); }
 
 TKernelSet Under(TKernelPolicy Policy) { return Of(Core::Under(Policy)); }
 
@@ -75,11 +90,5 @@ void BuildKeySchedule(std::span<const std::uint8_t> Key, Core::Key& Out) {
   const auto bytes = static_cast<std::int32_t>(Key.size());
   Core::KeySetup(Key, bytes, bytes * 8, Out);
 }
-
-ScopedKernels::ScopedKernels(const TKernelSet& Set) : FSet(Set), FPrevious(Forced.load(std::memory_order_acquire)) {
-  Forced.store(&FSet, std::memory_order_release);
-}
-
-ScopedKernels::~ScopedKernels() { Forced.store(FPrevious, std::memory_order_release); }
 
 }  // namespace Twofish::Modes

@@ -12,6 +12,7 @@
 #include <twofish/KeyState.h>
 #include "core/BlockCipher.h"
 #include "core/Paths.h"
+#include "modes/CounterKernel.h"
 #include "modes/Ghash.h"
 
 namespace Twofish::Modes {
@@ -21,10 +22,10 @@ struct TKernelSet {
   const Core::BulkPath* Independent;  // counter blocks, OCB and XTS blocks
   const Core::ChainedPath* Chained;   // CMAC's chain, and single blocks
   const GhashKernel* Ghash;
+  const CounterKernel* Counter;       // counter blocks and keystream for CTR and GCM
 };
 
-// The set the kernel policy in force picks (or a test's ScopedKernels), and
-// the one a given policy picks.
+// The set the kernel policy in force picks, and the one a given policy picks.
 TKernelSet InForce();
 TKernelSet Under(TKernelPolicy Policy);
 
@@ -35,26 +36,12 @@ bool ConstantTime(const Core::ChainedPath& Kernel);
 // Every kernel this CPU offers, kind by kind, for tests and the self-test.
 std::span<const Core::BulkPath> IndependentKernels();
 std::span<const Core::ChainedPath> ChainedKernels();
+std::span<const CounterKernel> CounterKernels();
 
 // Builds the key state of a raw 16-, 24- or 32-byte key (checked by the
 // caller).
 void BuildKeySchedule(std::span<const std::uint8_t> Key, Core::Key& Out);
 
 inline Core::KeyView View(const Core::Key& Key) { return Core::KeyView::Of(Key); }
-
-// Puts a set in force for every mode operation of the process while it
-// lives, over the policy's choice. Meant for tests, like Core::ScopedPath: it
-// must not race with mode work on other threads.
-class ScopedKernels {
- public:
-  explicit ScopedKernels(const TKernelSet& Set);
-  ~ScopedKernels();
-  ScopedKernels(const ScopedKernels&) = delete;
-  ScopedKernels& operator=(const ScopedKernels&) = delete;
-
- private:
-  TKernelSet FSet;
-  const TKernelSet* FPrevious;
-};
 
 }  // namespace Twofish::Modes

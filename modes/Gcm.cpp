@@ -21,7 +21,7 @@ namespace {
 using Modes::TCounting;
 
 // Bytes encrypted, then hashed, at a time: well inside the first-level cache.
-constexpr std::size_t Piece = 4096;
+constexpr std::size_t Piece = 6144;
 
 // Sealed text up to this long is opened from keystream made in one kernel
 // call with the mask; longer text takes a call of its own for the mask.
@@ -43,8 +43,8 @@ struct TCall {
   std::uint8_t Mask[16] = {};  // E(J0), added to the hash to make the tag
   std::uint8_t Y[16] = {};     // the running hash
 
-  TCall(const TModeKey& K, const Core::HashKey& H, std::span<const std::uint8_t> Nonce)
-      : Kernels(Modes::InForce()), Key(Modes::View(K.State())), Hash(H) {
+  TCall(const Modes::TKernelSet& Set, const TModeKey& K, const Core::HashKey& H, std::span<const std::uint8_t> Nonce)
+      : Kernels(Set), Key(Modes::View(K.State())), Hash(H) {
     if (Nonce.size() == 12) {
       std::memcpy(J0, Nonce.data(), 12);
       J0[15] = 1;
@@ -69,7 +69,7 @@ struct TCall {
 
   // From J0 on: the first call makes the mask with the first blocks of text.
   void Crypt(Modes::TCounter& C, const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, bool First) {
-    Modes::Crypt(*Kernels.Independent, Key, C, TCounting::Low32, In, Out, Bytes, {.Lead = First ? Mask : nullptr});
+    Modes::Crypt(Kernels, Key, C, TCounting::Low32, In, Out, Bytes, {.Lead = First ? Mask : nullptr});
   }
 
   // The lengths in bits, hashed, then the mask added: the tag.
@@ -91,7 +91,7 @@ void CheckNonce(std::span<const std::uint8_t> Nonce) {
 TGcm::TGcm(std::span<const std::uint8_t> Key) : FKey(Key) {
   alignas(16) std::uint8_t h[16] = {};
   Modes::TCounter zero{0, 0};
-  Modes::Crypt(*Modes::InForce().Independent, Modes::View(FKey.State()), zero, TCounting::Whole, nullptr, nullptr, 0,
+  Modes::Crypt(Modes::InForce(), Modes::View(FKey.State()), zero, TCounting::Whole, nullptr, nullptr, 0,
                {.Lead = h});
   Modes::MakeHashKey(h, *FHash);
   SecureZero(h, sizeof h);
@@ -99,12 +99,23 @@ TGcm::TGcm(std::span<const std::uint8_t> Key) : FKey(Key) {
 
 void TGcm::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
                 std::span<const std::uint8_t> Plain, std::span<std::uint8_t> Out) const {
+  SealWith(Modes::InForce(), Nonce, Ad, Plain, Out);
+}
+
+bool TGcm::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
+                std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const {
+  return OpenWith(Modes::InForce(), Nonce, Ad, Sealed, Out);
+}
+
+void TGcm::SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                    std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Plain,
+                    std::span<std::uint8_t> Out) const {
   CheckNonce(Nonce);
   Modes::RequireSizeWithin("plaintext", Plain.size(), 0, MaxPlain);
   Modes::RequireSize("output", Out.size(), Plain.size() + TagSize);
   Modes::RequireInPlaceOrApart(Plain, Out);
 
-  TCall call(FKey, *FHash, Nonce);
+  TCall call(Kernels, FKey, *FHash, Nonce);
   call.Absorb(Ad);
   Modes::TCounter c = Modes::CounterOf(call.J0);
   for (std::size_t at = 0;; at += Piece) {
@@ -116,15 +127,16 @@ void TGcm::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   call.Finish(Ad.size(), Plain.size(), Out.data() + Plain.size());
 }
 
-bool TGcm::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
-                std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const {
+bool TGcm::OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                    std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Sealed,
+                    std::span<std::uint8_t> Out) const {
   CheckNonce(Nonce);
   Modes::RequireSizeWithin("sealed input", Sealed.size(), TagSize, MaxSealed);
   const std::size_t n = Sealed.size() - TagSize;
   Modes::RequireSize("output", Out.size(), n);
   Modes::RequireInPlaceOrApart(Sealed, Out);
 
-  TCall call(FKey, *FHash, Nonce);
+  TCall call(Kernels, FKey, *FHash, Nonce);
   Modes::TCounter c = Modes::CounterOf(call.J0);
   alignas(64) std::uint8_t stream[ShortText] = {};
   const bool isShort = n <= ShortText;

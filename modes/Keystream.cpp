@@ -8,8 +8,10 @@
 namespace Twofish::Modes {
 namespace {
 
-// Blocks per batch: a multiple of every kernel's width (8, 16, 32, 96).
-constexpr std::size_t Batch = 96;
+// Blocks per batch: a multiple of every kernel's width (8, 16, 32, 96), and
+// enough that what a kernel call costs beyond its blocks (the permute
+// kernel makes its byte tables) is spread thin.
+constexpr std::size_t Batch = 384;
 
 std::uint64_t LoadBig(const std::uint8_t* p) {
   std::uint64_t v;
@@ -22,31 +24,45 @@ void StoreBig(std::uint8_t* p, std::uint64_t v) {
   std::memcpy(p, &v, 8);
 }
 
-// N counter blocks from C into Blocks; C moves past them.
-void Fill(TCounter& C, TCounting How, std::uint8_t* Blocks, std::size_t N) {
-  if (How == TCounting::Whole) {
-    for (std::size_t i = 0; i < N; ++i, Blocks += 16) {
-      StoreBig(Blocks, C.High);
-      StoreBig(Blocks + 8, C.Low);
-      C.Low += 1;
-      C.High += C.Low == 0;
-    }
-    return;
-  }
-  const std::uint64_t fixed = C.Low & 0xFFFFFFFF00000000u;
-  auto low = static_cast<std::uint32_t>(C.Low);
-  for (std::size_t i = 0; i < N; ++i, Blocks += 16, ++low) {
-    StoreBig(Blocks, C.High);
-    StoreBig(Blocks + 8, fixed | low);
-  }
-  C.Low = fixed | low;
+// 1 when the sum A + B (with Sum its low 64 bits) carried, else 0, without a
+// branch or a flag that a compiler could turn into one: counters may be
+// secrets too.
+std::uint64_t Carry(std::uint64_t A, std::uint64_t B, std::uint64_t Sum) { return ((A & B) | ((A | B) & ~Sum)) >> 63; }
+
+// The value as it is, hidden from the optimiser: otherwise it counts the
+// loop below by the counter itself and compares the counter with its end.
+std::uint64_t Opaque(std::uint64_t v) {
+  asm("" : "+r"(v));
+  return v;
 }
 
-void XorInto(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes) {
+void PortableBlocks(std::uint64_t High, std::uint64_t Low, bool Low32, std::uint8_t* Blocks, std::size_t N) {
+  std::uint64_t high = High, low = Low;
+  if (!Low32) {
+    for (std::size_t i = 0; i < N; ++i, Blocks += 16) {
+      StoreBig(Blocks, high);
+      StoreBig(Blocks + 8, low);
+      const std::uint64_t next = Opaque(low) + 1;
+      high += Carry(low, 1, next);
+      low = next;
+    }
+  } else {
+    const std::uint64_t fixed = low & 0xFFFFFFFF00000000u;
+    for (std::size_t i = 0; i < N; ++i, Blocks += 16) {
+      StoreBig(Blocks, high);
+      StoreBig(Blocks + 8, low);
+      low = fixed | static_cast<std::uint32_t>(Opaque(low) + 1);
+    }
+  }
+}
+
+void PortableAdd(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes) {
   for (std::size_t i = 0; i < Bytes; ++i) Out[i] = static_cast<std::uint8_t>(In[i] ^ Stream[i]);
 }
 
 }  // namespace
+
+const CounterKernel PortableCounter = {"portable", PortableBlocks, PortableAdd};
 
 TCounter CounterOf(const std::uint8_t Block[16]) { return {LoadBig(Block), LoadBig(Block + 8)}; }
 
@@ -59,22 +75,24 @@ TCounter Advance(TCounter C, std::uint64_t N, TCounting How) {
   if (How == TCounting::Low32)
     return {C.High, (C.Low & 0xFFFFFFFF00000000u) | static_cast<std::uint32_t>(C.Low + N)};
   const std::uint64_t low = C.Low + N;
-  return {C.High + (low < C.Low), low};
+  return {C.High + Carry(C.Low, N, low), low};
 }
 
-void Crypt(const Core::BulkPath& Kernel, const Core::KeyView& Key, TCounter& C, TCounting How,
+void Crypt(const TKernelSet& Kernels, const Core::KeyView& Key, TCounter& C, TCounting How,
            const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, TStreamEnds Ends) {
   std::size_t lead = Ends.Lead != nullptr ? 16 : 0;
   if (Bytes == 0 && lead == 0) return;
+  const CounterKernel& counter = *Kernels.Counter;
   alignas(64) std::uint8_t stream[Batch * 16];
   const std::size_t used = std::min((Bytes + 15) / 16 * 16 + lead, sizeof stream);
   do {
     const std::size_t bytes = std::min(Bytes, sizeof stream - lead);
     const std::size_t blocks = (lead + bytes + 15) / 16;
-    Fill(C, How, stream, blocks);
-    Kernel.Encrypt(Key, stream, stream, blocks);
+    counter.Blocks(C.High, C.Low, How == TCounting::Low32, stream, blocks);
+    C = Advance(C, blocks, How);
+    Kernels.Independent->Encrypt(Key, stream, stream, blocks);
     if (lead != 0) std::memcpy(Ends.Lead, stream, 16);
-    XorInto(Out, In, stream + lead, bytes);
+    counter.Add(Out, In, stream + lead, bytes);
     if (bytes % 16 != 0 && Ends.Tail != nullptr) std::memcpy(Ends.Tail, stream + (blocks - 1) * 16, 16);
     In += bytes;
     Out += bytes;

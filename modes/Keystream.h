@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "core/BlockCipher.h"
-#include "core/Paths.h"
+#include "modes/CoreKernels.h"
 
 namespace Twofish::Modes {
 
@@ -39,7 +39,9 @@ struct TStreamEnds {
 
 // Out = In ^ keystream over Bytes bytes from counter block C, which moves past
 // the last block used. In and Out are the same bytes or apart.
-void Crypt(const Core::BulkPath& Kernel, const Core::KeyView& Key, TCounter& C, TCounting How,
+// The set's independent-block kernel encrypts the counter blocks; its counter
+// kernel makes them and adds the keystream.
+void Crypt(const TKernelSet& Kernels, const Core::KeyView& Key, TCounter& C, TCounting How,
            const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, TStreamEnds Ends = {});
 
 }  // namespace Twofish::Modes

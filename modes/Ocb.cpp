@@ -47,7 +47,7 @@ struct Offsets {
   std::uint64_t Index = 0;
 
   Block operator()() {
-    Current ^= Block::Load(L[std::countr_zero(++Index)]);
+    Current ^= Block::Load(L[__builtin_ctzll(++Index)]);  // never zero: 2^64 blocks are out of reach
     return Current;
   }
 };
@@ -58,10 +58,7 @@ Block OffsetAt(Block Start, const std::uint8_t (*L)[16], std::uint64_t m) {
   const std::uint64_t gray = m ^ (m >> 1);
   const int bits = static_cast<int>(std::bit_width(gray));
   for (int t = 0; t < bits; ++t) {
-    const std::uint64_t mask = 0 - ((gray >> t) & 1);
-    const Block l = Block::Load(L[t]);
-    Start.w[0] ^= l.w[0] & mask;
-    Start.w[1] ^= l.w[1] & mask;
+    Start ^= Block::Load(L[t]) & (0 - ((gray >> t) & 1));
   }
   return Start;
 }
@@ -94,7 +91,7 @@ namespace {
 
 // What Seal and Open share, for one call: the kernels, the key, the tables.
 struct Call {
-  Modes::TKernelSet E;
+  const Modes::TKernelSet& E;
   Core::KeyView Key;
   const std::uint8_t (*L)[16];
   Block Star;
@@ -136,9 +133,7 @@ struct Call {
     for (const Block& b : Extra) more[extras++] = b;
     const std::uint8_t* a = Ad.data();
     Offsets offsets{Block{}, L};
-    sum = Modes::Whitened<Modes::Sum::Ciphered>(
-        E.Independent->Encrypt, Key, m, offsets, [a](std::size_t j) { return Block::Load(a + 16 * j); },
-        [](std::size_t, const Block&) {}, std::span<Block>(more, extras));
+    sum = Modes::SumCiphered(E.Independent->Encrypt, Key, a, m, offsets, std::span<Block>(more, extras));
     if (r != 0) sum ^= more[0];
     std::copy(more + (r != 0), more + extras, Extra.begin());
     SecureZero(more, sizeof more);
@@ -156,26 +151,36 @@ struct Call {
 
 void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
                 std::span<const std::uint8_t> Plain, std::span<std::uint8_t> Out) const {
+  SealWith(Modes::InForce(), Nonce, Ad, Plain, Out);
+}
+
+bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
+                std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const {
+  return OpenWith(Modes::InForce(), Nonce, Ad, Sealed, Out);
+}
+
+void TOcb::SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                    std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Plain,
+                    std::span<std::uint8_t> Out) const {
   Modes::RequireSizeWithin("nonce", Nonce.size(), 1, 15);
   if (Plain.size() > SIZE_MAX - TagSize) throw EInputError("Twofish: the plaintext is too long");
   Modes::RequireSize("output", Out.size(), Plain.size() + TagSize);
   Modes::RequireInPlaceOrApart(Plain, Out);
 
-  const Call c{Modes::InForce(), Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
+  const Call c{Kernels, Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
                Block::Load(FDoublings->Dollar)};
   const Block start = c.Start(Nonce);
-  const Block adHash = c.Hash(Ad, {});
   const std::size_t m = Plain.size() / 16, r = Plain.size() % 16;
   const std::uint8_t* in = Plain.data();
   std::uint8_t* out = Out.data();
-
+  // A partial block's pad is ciphered with the associated data.
   Block pad[1];
   if (r != 0) pad[0] = OffsetAt(start, c.L, m) ^ c.Star;
   const Block lastOffset = pad[0];
+  const Block adHash = c.Hash(Ad, std::span<Block>(pad, r != 0));
+
   Offsets offsets{start, c.L};
-  Block check = Modes::Whitened<Modes::Sum::Taken>(
-      c.E.Independent->Encrypt, c.Key, m, offsets, [in](std::size_t j) { return Block::Load(in + 16 * j); },
-      [out](std::size_t j, const Block& x) { x.Store(out + 16 * j); }, std::span<Block>(pad, r != 0));
+  Block check = Modes::Whitened<Modes::Sum::Taken>(c.E.Independent->Encrypt, c.Key, in, out, m, offsets);
 
   Block tag;
   if (r != 0) {
@@ -195,8 +200,9 @@ void TOcb::Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   SecureZero(&offsets, sizeof offsets);
 }
 
-bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
-                std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const {
+bool TOcb::OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                    std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Sealed,
+                    std::span<std::uint8_t> Out) const {
   Modes::RequireSizeWithin("nonce", Nonce.size(), 1, 15);
   Modes::RequireSizeWithin("sealed input", Sealed.size(), TagSize, SIZE_MAX);
   const std::size_t length = Sealed.size() - TagSize;
@@ -206,16 +212,17 @@ bool TOcb::Open(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_
   // Out is the ciphertext's bytes or apart from all of Sealed: the tag is
   // never written over.
   std::uint8_t expected[TagSize];
-  Unseal(Nonce, Ad, Sealed.first(length), Out, expected);
+  Unseal(Kernels, Nonce, Ad, Sealed.first(length), Out, expected);
   const bool ok = Modes::TagsEqual(expected, Sealed.last(TagSize));
   if (!ok) SecureZero(Out.data(), Out.size());
   SecureZero(expected, sizeof expected);
   return ok;
 }
 
-void TOcb::Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
-                  std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out, std::uint8_t* Tag) const {
-  const Call c{Modes::InForce(), Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
+void TOcb::Unseal(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                  std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out,
+                  std::uint8_t* Tag) const {
+  const Call c{Kernels, Modes::View(FKey.State()), FDoublings->L, Block::Load(FDoublings->Star),
                Block::Load(FDoublings->Dollar)};
   const std::uint8_t* in = Cipher.data();
   std::uint8_t* out = Out.data();
@@ -227,9 +234,7 @@ void TOcb::Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint
   const Block adHash = c.Hash(Ad, std::span<Block>(pad, r != 0));
 
   Offsets offsets{start, c.L};
-  Block check = Modes::Whitened<Modes::Sum::Given>(
-      c.E.Independent->Decrypt, c.Key, m, offsets, [in](std::size_t j) { return Block::Load(in + 16 * j); },
-      [out](std::size_t j, const Block& x) { x.Store(out + 16 * j); });
+  Block check = Modes::Whitened<Modes::Sum::Given>(c.E.Independent->Decrypt, c.Key, in, out, m, offsets);
 
   if (r != 0) {
     std::uint8_t bytes[16]{};

@@ -40,8 +40,7 @@ struct Tweaks {
   Block operator()() {
     Block b;
     if constexpr (std::endian::native == std::endian::little) {
-      b.w[0] = Low;
-      b.w[1] = High;
+      b.w = Block::Words{Low, High};
     } else {
       std::uint8_t bytes[16];
       Modes::StoreLittle64(bytes, Low);
@@ -107,19 +106,17 @@ void CheckUnit(std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) {
 TXts::TXts(std::span<const std::uint8_t> Key) : FData(DataKey(Key)), FTweak(Key.subspan(Key.size() / 2)) {}
 
 template <bool Encrypting>
-void TXts::Run(const std::uint8_t* Tweak, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const {
-  const Modes::TKernelSet e = Modes::InForce();
+void TXts::Run(const Modes::TKernelSet& e, const std::uint8_t* Tweak, std::span<const std::uint8_t> In,
+               std::span<std::uint8_t> Out) const {
   const Core::KeyView key = Modes::View(FData.State());
   Tweaks tweaks(Modes::EncryptOne(e, Modes::View(FTweak.State()), Block::Load(Tweak)));
   const std::size_t m = In.size() / 16, r = In.size() % 16;
   const std::uint8_t* in = In.data();
   std::uint8_t* out = Out.data();
-  auto take = [in](std::size_t j) { return Block::Load(in + 16 * j); };
-  auto give = [out](std::size_t j, const Block& x) { x.Store(out + 16 * j); };
   if constexpr (Encrypting) {
-    Modes::Whitened<Modes::Sum::None>(e.Independent->Encrypt, key, m, tweaks, take, give);
+    Modes::Whitened<Modes::Sum::None>(e.Independent->Encrypt, key, in, out, m, tweaks);
   } else {
-    Modes::Whitened<Modes::Sum::None>(e.Independent->Decrypt, key, r == 0 ? m : m - 1, tweaks, take, give);
+    Modes::Whitened<Modes::Sum::None>(e.Independent->Decrypt, key, in, out, r == 0 ? m : m - 1, tweaks);
   }
   if (r != 0) Steal<Encrypting>(e, key, tweaks, in + 16 * (m - 1), out + 16 * (m - 1), r);
   SecureZero(&tweaks, sizeof tweaks);
@@ -127,16 +124,34 @@ void TXts::Run(const std::uint8_t* Tweak, std::span<const std::uint8_t> In, std:
 
 void TXts::Encrypt(std::span<const std::uint8_t> Tweak, std::span<const std::uint8_t> In,
                    std::span<std::uint8_t> Out) const {
-  Modes::RequireSize("tweak", Tweak.size(), TweakSize);
-  CheckUnit(In, Out);
-  Run<true>(Tweak.data(), In, Out);
+  EncryptWith(Modes::InForce(), Tweak, In, Out);
 }
 
 void TXts::Decrypt(std::span<const std::uint8_t> Tweak, std::span<const std::uint8_t> In,
                    std::span<std::uint8_t> Out) const {
+  DecryptWith(Modes::InForce(), Tweak, In, Out);
+}
+
+void TXts::EncryptSector(std::uint64_t Sector, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const {
+  EncryptSectorWith(Modes::InForce(), Sector, In, Out);
+}
+
+void TXts::DecryptSector(std::uint64_t Sector, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const {
+  DecryptSectorWith(Modes::InForce(), Sector, In, Out);
+}
+
+void TXts::EncryptWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Tweak,
+                       std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const {
   Modes::RequireSize("tweak", Tweak.size(), TweakSize);
   CheckUnit(In, Out);
-  Run<false>(Tweak.data(), In, Out);
+  Run<true>(Kernels, Tweak.data(), In, Out);
+}
+
+void TXts::DecryptWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Tweak,
+                       std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const {
+  Modes::RequireSize("tweak", Tweak.size(), TweakSize);
+  CheckUnit(In, Out);
+  Run<false>(Kernels, Tweak.data(), In, Out);
 }
 
 namespace {
@@ -146,18 +161,20 @@ void SectorTweak(std::uint64_t Sector, std::uint8_t (&Tweak)[16]) {
 }
 }  // namespace
 
-void TXts::EncryptSector(std::uint64_t Sector, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const {
+void TXts::EncryptSectorWith(const Modes::TKernelSet& Kernels, std::uint64_t Sector,
+                             std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const {
   CheckUnit(In, Out);
   std::uint8_t tweak[16];
   SectorTweak(Sector, tweak);
-  Run<true>(tweak, In, Out);
+  Run<true>(Kernels, tweak, In, Out);
 }
 
-void TXts::DecryptSector(std::uint64_t Sector, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const {
+void TXts::DecryptSectorWith(const Modes::TKernelSet& Kernels, std::uint64_t Sector,
+                             std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const {
   CheckUnit(In, Out);
   std::uint8_t tweak[16];
   SectorTweak(Sector, tweak);
-  Run<false>(tweak, In, Out);
+  Run<false>(Kernels, tweak, In, Out);
 }
 
 }  // namespace Twofish

@@ -1,5 +1,8 @@
 #include "cli/commands/KernelOption.h"
 
+#include <string_view>
+#include <vector>
+
 #include <twofish/Twofish.h>
 
 namespace Twofish::Cli {
@@ -41,6 +44,24 @@ std::string KernelLines() {
     if (const char* What = Covers(Work)) Text += std::string(" (") + What + ")";
     Text += ": " + std::string(Kernel.Name);
     Text += Kernel.ConstantTime ? ", constant time" : ", not constant time";
+  }
+  return Text + "\n" + ModeLines();
+}
+
+// One line a mode: the kernel of each of its parts, and whether all of them
+// are constant time.
+std::string ModeLines() {
+  std::string Text = "modes:";
+  const std::vector<TModeKernelInfo> Kernels = ModeKernelsInUse();
+  for (std::size_t i = 0; i < Kernels.size();) {
+    const std::string_view Mode = Kernels[i].Mode;
+    Text += "\n  " + std::string(Mode) + ": ";
+    bool ConstantTime = true;
+    for (bool First = true; i < Kernels.size() && Kernels[i].Mode == Mode; ++i, First = false) {
+      Text += (First ? "" : ", ") + std::string(Kernels[i].Kernel) + " (" + std::string(Kernels[i].Part) + ")";
+      ConstantTime = ConstantTime && Kernels[i].ConstantTime;
+    }
+    Text += ConstantTime ? ", constant time" : ", not constant time";
   }
   return Text;
 }

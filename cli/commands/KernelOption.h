@@ -12,7 +12,11 @@ namespace Twofish::Cli {
 // reports that policy.
 void AddKernelOption(CLI::App& App);
 
-// The policy in force and the kernel of each kind of work, one line each.
+// The policy in force and the kernel of each kind of work, one line each;
+// then ModeLines.
 std::string KernelLines();
+
+// The kernels each mode beyond the component runs on, one line a mode.
+std::string ModeLines();
 
 }  // namespace Twofish::Cli

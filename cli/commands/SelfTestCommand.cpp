@@ -1,7 +1,8 @@
 // selftest: the published known-answer values for all three key sizes, and
 // a round trip in every mode, on the library this command was built with and
 // the kernels in force; then every kernel the CPU offers, each against the
-// library's one-block reference.
+// library's one-block reference, and every kernel of each mode beyond the
+// component, over known answers and against the reference kernels.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -130,6 +131,13 @@ int RunSelfTest() {
     ++Total;
     const std::string Name = std::string("kernel, ") + std::string(WorkName(Kernel.Work)) + " " + std::string(Kernel.Name);
     if (!Report(Name, [&] { return CheckKernel(Kernel); })) ++Failed;
+  }
+  // And every kernel each mode beyond the component can run on.
+  for (const TModeKernelInfo& Kernel : OfferedModeKernels()) {
+    ++Total;
+    const std::string Name = "mode kernel, " + std::string(Kernel.Mode) + " " + std::string(Kernel.Part) + " " +
+                             std::string(Kernel.Kernel);
+    if (!Report(Name, [&] { return CheckModeKernel(Kernel); })) ++Failed;
   }
   if (Failed == 0)
     std::printf("selftest: all %d checks passed\n", Total);

@@ -13,6 +13,11 @@
 
 namespace Twofish {
 
+namespace Modes {
+struct TKernelSet;
+struct TModeAccess;
+}  // namespace Modes
+
 class TWOFISH_API TCmac {
  public:
   static constexpr std::size_t TagSize = 16;
@@ -39,6 +44,12 @@ class TWOFISH_API TCmac {
   ~TCmac() = default;
 
  private:
+  // The operations on the kernels given (TModeAccess, for tests and the
+  // self-test); the public ones take those in force.
+  friend struct Modes::TModeAccess;
+  void UpdateWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Data);
+  std::array<std::uint8_t, TagSize> FinalWith(const Modes::TKernelSet& Kernels);
+
   struct TState {
     std::uint8_t K1[16], K2[16];  // the subkeys for a whole and a padded last block
     std::uint8_t Chain[16];

@@ -14,6 +14,11 @@
 
 namespace Twofish {
 
+namespace Modes {
+struct TKernelSet;
+struct TModeAccess;
+}  // namespace Modes
+
 class TWOFISH_API TCtr {
  public:
   static constexpr std::size_t CounterSize = 16;
@@ -39,6 +44,11 @@ class TWOFISH_API TCtr {
   ~TCtr() = default;
 
  private:
+  // The operations on the kernels given (TModeAccess, for tests and the
+  // self-test); the public ones take those in force.
+  friend struct Modes::TModeAccess;
+  void ApplyWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out);
+
   struct TPosition {
     std::uint64_t High, Low;  // the first counter block as a number
     std::uint64_t Offset;     // keystream bytes used

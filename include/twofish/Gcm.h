@@ -20,6 +20,11 @@
 
 namespace Twofish {
 
+namespace Modes {
+struct TKernelSet;
+struct TModeAccess;
+}  // namespace Modes
+
 class TWOFISH_API TGcm {
  public:
   static constexpr std::size_t TagSize = 16;
@@ -48,6 +53,16 @@ class TWOFISH_API TGcm {
   ~TGcm() = default;
 
  private:
+  // The operations on the kernels given (TModeAccess, for tests and the
+  // self-test); the public ones take those in force.
+  friend struct Modes::TModeAccess;
+  void SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Plain,
+                std::span<std::uint8_t> Out) const;
+  bool OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Sealed,
+                std::span<std::uint8_t> Out) const;
+
   TModeKey FKey;
   TWiped<Core::HashKey> FHash;
 };

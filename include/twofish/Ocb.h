@@ -19,6 +19,11 @@
 
 namespace Twofish {
 
+namespace Modes {
+struct TKernelSet;
+struct TModeAccess;
+}  // namespace Modes
+
 class TWOFISH_API TOcb {
  public:
   static constexpr std::size_t TagSize = 16;
@@ -37,12 +42,22 @@ class TWOFISH_API TOcb {
                           std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const;
 
  private:
+  // The operations on the kernels given (TModeAccess, for tests and the
+  // self-test); the public ones take those in force.
+  friend struct Modes::TModeAccess;
   friend struct TOcbInspector;  // white-box tests
+  void SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Plain,
+                std::span<std::uint8_t> Out) const;
+  bool OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+                std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Sealed,
+                std::span<std::uint8_t> Out) const;
 
   // Open short of its verdict: the plaintext into Out, the tag it should
   // have into Tag (16 bytes). Arguments as Open checks them.
-  void Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
-              std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out, std::uint8_t* Tag) const;
+  void Unseal(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
+              std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out,
+              std::uint8_t* Tag) const;
 
   // L_*, L_$ and L_0 to L_63 of RFC 7253: the encrypted zero block and its
   // doublings, from which every offset is a sum.

@@ -18,6 +18,7 @@
 #include "HashKey.h"
 #include "KernelPolicy.h"
 #include "KeyState.h"
+#include "ModeKernels.h"
 #include "ModeKey.h"
 #include "Ocb.h"
 #include "QuadWord.h"

@@ -19,6 +19,11 @@
 
 namespace Twofish {
 
+namespace Modes {
+struct TKernelSet;
+struct TModeAccess;
+}  // namespace Modes
+
 class TWOFISH_API TXts {
  public:
   static constexpr std::size_t TweakSize = 16;
@@ -38,10 +43,22 @@ class TWOFISH_API TXts {
   void DecryptSector(std::uint64_t Sector, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const;
 
  private:
+  // The operations on the kernels given (TModeAccess, for tests and the
+  // self-test); the public ones take those in force.
+  friend struct Modes::TModeAccess;
   friend struct TXtsInspector;  // white-box tests
+  void EncryptWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Tweak,
+                   std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const;
+  void DecryptWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Tweak,
+                   std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const;
+  void EncryptSectorWith(const Modes::TKernelSet& Kernels, std::uint64_t Sector, std::span<const std::uint8_t> In,
+                         std::span<std::uint8_t> Out) const;
+  void DecryptSectorWith(const Modes::TKernelSet& Kernels, std::uint64_t Sector, std::span<const std::uint8_t> In,
+                         std::span<std::uint8_t> Out) const;
 
   template <bool Encrypting>
-  void Run(const std::uint8_t* Tweak, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) const;
+  void Run(const Modes::TKernelSet& Kernels, const std::uint8_t* Tweak, std::span<const std::uint8_t> In,
+           std::span<std::uint8_t> Out) const;
 
   TModeKey FData;
   TModeKey FTweak;

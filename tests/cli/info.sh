@@ -7,9 +7,19 @@ check "grep -q '1\\.00' out.txt && grep -q '1\\.0\\.0' out.txt" "--version lacks
 check "grep -q '^kernel policy: default$' out.txt && grep -q '^  chained .*: tables, not constant time$' out.txt" \
   "--version does not name the default policy and its chained kernel"
 check "grep -q '^  independent .*: ' out.txt && grep -q '^  key setup: ' out.txt" "--version does not name every kind of kernel"
+check "grep -q '^modes:$' out.txt && grep -q '^  CTR: .* (independent), ' out.txt &&
+  grep -q '^  GCM: .* (independent), .* (counter), .* (GHASH), ' out.txt && grep -q '^  CMAC: tables (chained), not constant time$' out.txt" \
+  "--version does not name the kernels of each mode"
+check "grep -q '^  OCB: .* (independent), tables (chained), not constant time$' out.txt &&
+  grep -q '^  XTS: .* (independent), tables (chained), not constant time$' out.txt" \
+  "--version does not name OCB's and XTS's kernels, the single blocks on the tables"
 run --kernels constant-time --version
 check "grep -q '^kernel policy: constant-time$' out.txt && grep -q '^  chained .*, constant time$' out.txt" \
   "--kernels constant-time does not put a constant-time chained kernel in force"
+check "grep -q '^  CMAC: .* (chained), constant time$' out.txt && grep -q '^  GCM: .*, constant time$' out.txt" \
+  "--kernels constant-time does not put constant-time kernels under the modes"
+check "grep -q '^  OCB: .*, constant time$' out.txt && grep -q '^  XTS: .*, constant time$' out.txt" \
+  "--kernels constant-time leaves OCB or XTS on a kernel that is not constant time"
 run --kernels none selftest
 expect_status 2 "an unknown kernel policy"
 
@@ -36,6 +46,11 @@ check "[ \$(grep -c '^ok  *known answer\|^ok  *round trip' out.txt) -eq 10 ] && 
   "selftest does not report ten passed checks of the cipher"
 check "grep -q '^ok  *kernel, independent portable_ct$' out.txt && grep -q '^ok  *kernel, chained portable_ct$' out.txt &&
   grep -q '^ok  *kernel, key setup portable$' out.txt" "selftest does not check every kind of kernel"
+check "grep -q '^ok  *mode kernel, CTR independent reference$' out.txt && grep -q '^ok  *mode kernel, GCM GHASH portable_ct$' out.txt &&
+  grep -q '^ok  *mode kernel, CMAC chained tables$' out.txt" "selftest does not check the kernels of each mode"
+check "grep -q '^ok  *mode kernel, OCB independent reference$' out.txt && grep -q '^ok  *mode kernel, OCB chained tables$' out.txt &&
+  grep -q '^ok  *mode kernel, XTS independent portable_ct$' out.txt && grep -q '^ok  *mode kernel, XTS chained portable_ct$' out.txt" \
+  "selftest does not check OCB's and XTS's kernels"
 run --kernels constant-time selftest
 expect_status 0 "selftest under the constant-time policy"
 

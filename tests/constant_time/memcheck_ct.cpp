@@ -27,6 +27,7 @@
 #include "core/KeyBuild.h"
 #include "core/KeySchedule.h"
 #include "core/Paths.h"
+#include "modes/CoreKernels.h"
 #include "modes/TagCompare.h"
 
 namespace Twofish {
@@ -36,7 +37,7 @@ struct TOcbInspector {
   const TOcb& Ocb;
   void Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
               std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out, std::uint8_t* Tag) const {
-    Ocb.Unseal(Nonce, Ad, Cipher, Out, Tag);
+    Ocb.Unseal(Modes::InForce(), Nonce, Ad, Cipher, Out, Tag);
   }
 };
 

@@ -12,6 +12,7 @@
 #include "support/Hex.h"
 #include "support/ModeKernels.h"
 #include "support/OcbModel.h"
+#include "modes/ModeAccess.h"
 
 namespace Twofish::Test {
 namespace {
@@ -31,8 +32,8 @@ constexpr std::size_t Lengths[] = {0, 1, 15, 16, 17, 31, 63, 64, 65, 255, 256, 2
 constexpr std::size_t AdLengths[] = {0, 1, 15, 16, 17, 48, 100, 3090};
 
 TEST(Ocb, GivesTheModelsBytesOnEveryKernel) {
+  using Modes::TModeAccess;
   for (const NamedKernelSet& k : EveryKernelSet()) {
-    Modes::ScopedKernels held(k.Set);
     std::mt19937 rng(7);
     for (std::size_t nonceLength = 1; nonceLength <= 15; ++nonceLength)
       for (std::size_t i = 0; i < std::size(Lengths); ++i) {
@@ -43,12 +44,12 @@ TEST(Ocb, GivesTheModelsBytesOnEveryKernel) {
         const OcbModel model(key);
         const TOcb ocb(key);
         Bytes sealed(plain.size() + 16);
-        ocb.Seal(nonce, ad, plain, sealed);
+        TModeAccess::Seal(ocb, k.Set, nonce, ad, plain, sealed);
         ASSERT_EQ(ToHex(sealed), ToHex(model.Seal(nonce, ad, plain)))
             << k.Name << " key " << keyLength << " nonce " << nonceLength << " ad " << ad.size() << " length "
             << plain.size();
         Bytes opened(plain.size(), 0xAA);
-        ASSERT_TRUE(ocb.Open(nonce, ad, sealed, opened)) << k.Name;
+        ASSERT_TRUE(TModeAccess::Open(ocb, k.Set, nonce, ad, sealed, opened)) << k.Name;
         ASSERT_EQ(opened, plain) << k.Name;
       }
   }

@@ -9,6 +9,7 @@
 #include "support/ModeKernels.h"
 #include "support/ModeVectors.h"
 #include "support/OcbModel.h"
+#include "modes/ModeAccess.h"
 
 namespace Twofish::Test {
 namespace {
@@ -27,9 +28,11 @@ std::vector<std::size_t> Pieces(std::size_t Length, unsigned Seed) {
   return cuts;
 }
 
+using Modes::TModeAccess;
+
 class ModeVectors : public testing::TestWithParam<NamedKernelSet> {
  protected:
-  Modes::ScopedKernels Use{GetParam().Set};
+  const Modes::TKernelSet& K = GetParam().Set;
 };
 
 TEST_P(ModeVectors, Ctr) {
@@ -37,17 +40,19 @@ TEST_P(ModeVectors, Ctr) {
     const Bytes key = v.Bytes("KEY"), ctr = v.Bytes("CTR"), pt = v.Bytes("PT"), ct = v.Bytes("CT");
     SCOPED_TRACE("line " + std::to_string(v.Line));
     Bytes out(pt.size());
-    TCtr(key, ctr).Apply(pt, out);
+    TCtr whole(key, ctr);
+    TModeAccess::Apply(whole, K, pt, out);
     EXPECT_EQ(ToHex(out), ToHex(ct)) << "whole";
 
     Bytes inPlace = ct;
-    TCtr(key, ctr).Apply(inPlace, inPlace);
+    TCtr back(key, ctr);
+    TModeAccess::Apply(back, K, inPlace, inPlace);
     EXPECT_EQ(ToHex(inPlace), ToHex(pt)) << "in place, back";
 
     TCtr pieces(key, ctr);
     std::size_t from = 0;
     for (std::size_t to : Pieces(pt.size(), static_cast<unsigned>(v.Line))) {
-      pieces.Apply(std::span(pt).subspan(from, to - from), std::span(out).subspan(from, to - from));
+      TModeAccess::Apply(pieces, K, std::span(pt).subspan(from, to - from), std::span(out).subspan(from, to - from));
       from = to;
     }
     EXPECT_EQ(ToHex(out), ToHex(ct)) << "in pieces";
@@ -63,18 +68,18 @@ TEST_P(ModeVectors, Gcm) {
     SCOPED_TRACE("line " + std::to_string(v.Line));
     const TGcm gcm(key);
     Bytes out(pt.size() + 16);
-    gcm.Seal(nonce, ad, pt, out);
+    TModeAccess::Seal(gcm, K, nonce, ad, pt, out);
     EXPECT_EQ(ToHex(out), ToHex(sealed)) << "seal";
 
     Bytes inPlace = pt;
     inPlace.resize(pt.size() + 16);
-    gcm.Seal(nonce, ad, std::span(inPlace).first(pt.size()), inPlace);
+    TModeAccess::Seal(gcm, K, nonce, ad, std::span(inPlace).first(pt.size()), inPlace);
     EXPECT_EQ(ToHex(inPlace), ToHex(sealed)) << "seal in place";
 
     Bytes opened(pt.size());
-    EXPECT_TRUE(gcm.Open(nonce, ad, sealed, opened));
+    EXPECT_TRUE(TModeAccess::Open(gcm, K, nonce, ad, sealed, opened));
     EXPECT_EQ(ToHex(opened), ToHex(pt)) << "open";
-    EXPECT_TRUE(gcm.Open(nonce, ad, inPlace, std::span(inPlace).first(pt.size())));
+    EXPECT_TRUE(TModeAccess::Open(gcm, K, nonce, ad, inPlace, std::span(inPlace).first(pt.size())));
     EXPECT_EQ(ToHex(std::span(inPlace).first(pt.size())), ToHex(pt)) << "open in place";
   }
 }
@@ -84,16 +89,16 @@ TEST_P(ModeVectors, Cmac) {
     const Bytes key = v.Bytes("KEY"), msg = v.Bytes("MSG"), tag = v.Bytes("TAG");
     SCOPED_TRACE("line " + std::to_string(v.Line));
     TCmac mac(key);
-    mac.Update(msg);
-    const auto whole = mac.Final();
+    TModeAccess::Update(mac, K, msg);
+    const auto whole = TModeAccess::Final(mac, K);
     EXPECT_EQ(ToHex(whole), ToHex(tag)) << "whole";
 
     std::size_t from = 0;
     for (std::size_t to : Pieces(msg.size(), static_cast<unsigned>(v.Line))) {
-      mac.Update(std::span(msg).subspan(from, to - from));
+      TModeAccess::Update(mac, K, std::span(msg).subspan(from, to - from));
       from = to;
     }
-    EXPECT_TRUE(mac.Verify(tag)) << "in pieces, after a Final";
+    EXPECT_EQ(ToHex(TModeAccess::Final(mac, K)), ToHex(tag)) << "in pieces, after a Final";
   }
 }
 
@@ -109,18 +114,18 @@ TEST_P(ModeVectors, Ocb) {
     EXPECT_EQ(ToHex(OcbModel(key).Seal(nonce, ad, pt)), ToHex(sealed)) << "the model";
     const TOcb ocb(key);
     Bytes out(pt.size() + 16);
-    ocb.Seal(nonce, ad, pt, out);
+    TModeAccess::Seal(ocb, K, nonce, ad, pt, out);
     EXPECT_EQ(ToHex(out), ToHex(sealed)) << "seal";
 
     Bytes inPlace = pt;
     inPlace.resize(pt.size() + 16);
-    ocb.Seal(nonce, ad, std::span(inPlace).first(pt.size()), inPlace);
+    TModeAccess::Seal(ocb, K, nonce, ad, std::span(inPlace).first(pt.size()), inPlace);
     EXPECT_EQ(ToHex(inPlace), ToHex(sealed)) << "seal in place";
 
     Bytes opened(pt.size());
-    EXPECT_TRUE(ocb.Open(nonce, ad, sealed, opened));
+    EXPECT_TRUE(TModeAccess::Open(ocb, K, nonce, ad, sealed, opened));
     EXPECT_EQ(ToHex(opened), ToHex(pt)) << "open";
-    EXPECT_TRUE(ocb.Open(nonce, ad, inPlace, std::span(inPlace).first(pt.size())));
+    EXPECT_TRUE(TModeAccess::Open(ocb, K, nonce, ad, inPlace, std::span(inPlace).first(pt.size())));
     EXPECT_EQ(ToHex(std::span(inPlace).first(pt.size())), ToHex(pt)) << "open in place";
   }
 }
@@ -133,21 +138,21 @@ TEST_P(ModeVectors, Xts) {
     Bytes out(pt.size());
     if (v.Has("SECTOR")) {
       const std::uint64_t sector = v.Number("SECTOR");
-      xts.EncryptSector(sector, pt, out);
+      TModeAccess::EncryptSector(xts, K, sector, pt, out);
       EXPECT_EQ(ToHex(out), ToHex(ct)) << "by sector";
-      xts.DecryptSector(sector, out, out);
+      TModeAccess::DecryptSector(xts, K, sector, out, out);
       EXPECT_EQ(ToHex(out), ToHex(pt)) << "by sector, back in place";
       continue;
     }
     const Bytes tweak = v.Bytes("TWEAK");
-    xts.Encrypt(tweak, pt, out);
+    TModeAccess::Encrypt(xts, K, tweak, pt, out);
     EXPECT_EQ(ToHex(out), ToHex(ct)) << "encrypt";
     Bytes inPlace = pt;
-    xts.Encrypt(tweak, inPlace, inPlace);
+    TModeAccess::Encrypt(xts, K, tweak, inPlace, inPlace);
     EXPECT_EQ(ToHex(inPlace), ToHex(ct)) << "encrypt in place";
-    xts.Decrypt(tweak, ct, out);
+    TModeAccess::Decrypt(xts, K, tweak, ct, out);
     EXPECT_EQ(ToHex(out), ToHex(pt)) << "decrypt";
-    xts.Decrypt(tweak, inPlace, inPlace);
+    TModeAccess::Decrypt(xts, K, tweak, inPlace, inPlace);
     EXPECT_EQ(ToHex(inPlace), ToHex(pt)) << "decrypt in place";
   }
 }

@@ -11,6 +11,7 @@
 #include "support/Hex.h"
 #include "support/ModeKernels.h"
 #include "support/XtsModel.h"
+#include "modes/ModeAccess.h"
 
 namespace Twofish::Test {
 namespace {
@@ -39,8 +40,8 @@ std::vector<std::size_t> Lengths() {
 }
 
 TEST(Xts, GivesTheModelsBytesOnEveryKernel) {
+  using Modes::TModeAccess;
   for (const NamedKernelSet& k : EveryKernelSet()) {
-    Modes::ScopedKernels held(k.Set);
     std::mt19937 rng(21);
     for (std::size_t keyLength : {32u, 48u, 64u})
       for (std::size_t length : Lengths()) {
@@ -48,10 +49,10 @@ TEST(Xts, GivesTheModelsBytesOnEveryKernel) {
         const XtsModel model(key);
         const TXts xts(key);
         Bytes cipher(length), back(length, 0xAA);
-        xts.Encrypt(tweak, plain, cipher);
+        TModeAccess::Encrypt(xts, k.Set, tweak, plain, cipher);
         ASSERT_EQ(ToHex(cipher), ToHex(model.Crypt(true, Tweak16(tweak), plain)))
             << k.Name << " key " << keyLength << " length " << length;
-        xts.Decrypt(tweak, cipher, back);
+        TModeAccess::Decrypt(xts, k.Set, tweak, cipher, back);
         ASSERT_EQ(back, plain) << k.Name << " key " << keyLength << " length " << length;
         ASSERT_EQ(ToHex(model.Crypt(false, Tweak16(tweak), cipher)), ToHex(plain)) << "the model's own way back";
       }

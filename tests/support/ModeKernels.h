@@ -1,6 +1,6 @@
-// Every kernel the modes can run on, each put in force in turn: the tests of
-// the modes run their cases once per set, so each kernel of each kind (the
-// independent-block ones, the chained ones, GHASH's) gives the same bytes.
+// Every kernel the modes can run on, one set each: the tests of the modes run
+// their cases once per set, so each kernel of each kind (the independent-block
+// ones, the chained ones, the counter ones, GHASH's) gives the same bytes.
 #pragma once
 
 #include <ostream>
@@ -31,6 +31,11 @@ inline std::vector<NamedKernelSet> EveryKernelSet() {
     Modes::TKernelSet s = base;
     s.Chained = &p;
     sets.push_back({"chained " + std::string(p.Name), s});
+  }
+  for (const Modes::CounterKernel& c : Modes::CounterKernels()) {
+    Modes::TKernelSet s = base;
+    s.Counter = &c;
+    sets.push_back({"counter " + std::string(c.Name), s});
   }
   for (const Modes::GhashKernel& g : Modes::GhashKernels()) {
     Modes::TKernelSet s = base;

@@ -1,0 +1,125 @@
+// Secret-dependent branches and addresses in the modes beyond the component,
+// found by valgrind's memcheck as memcheck_ct.cpp finds them in the kernels:
+// the GHASH kernels and the making of H's powers, every tag comparison, and
+// whole CTR, GCM and CMAC operations under the constant-time policy, with
+// the key, the hash key, the nonce, the associated data and the text all
+// marked undefined. What each operation returns is marked defined before the
+// test looks at it: that a tag matched is the caller's to know.
+//
+// GCM's Open is left out: it branches on whether the tag matched, which is
+// the answer it gives, so memcheck would rightly report the branch. Its
+// hashing and counter blocks are Seal's, and its comparison is below.
+//
+// Run under valgrind only; on its own the program has nothing to check.
+#include <gtest/gtest.h>
+#include <valgrind/memcheck.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <vector>
+
+#include <twofish/Twofish.h>
+#include "modes/Ghash.h"
+#include "modes/TagCompare.h"
+
+namespace Twofish::Test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Secret(const void* p, std::size_t n) { VALGRIND_MAKE_MEM_UNDEFINED(p, n); }
+void Public(const void* p, std::size_t n) { VALGRIND_MAKE_MEM_DEFINED(p, n); }
+
+Bytes SecretBytes(std::size_t n, unsigned Seed) {
+  std::mt19937 rng(Seed);
+  Bytes b(n);
+  for (auto& v : b) v = static_cast<std::uint8_t>(rng());
+  Secret(b.data(), b.size());
+  return b;
+}
+
+unsigned ReportsDuring(const std::function<void()>& Work) {
+  const unsigned before = VALGRIND_COUNT_ERRORS;
+  Work();
+  return VALGRIND_COUNT_ERRORS - before;
+}
+
+class Memcheck : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!RUNNING_ON_VALGRIND) GTEST_SKIP() << "needs valgrind";
+  }
+};
+
+TEST_F(Memcheck, GhashKernelsAndHashKeyTouchNoSecretAddressOrBranch) {
+  for (const Modes::GhashKernel& k : Modes::GhashKernels()) {
+    const Bytes h = SecretBytes(16, 1), data = SecretBytes(40 * 16, 2);
+    Bytes y = SecretBytes(16, 3);
+    Core::HashKey key;
+    const unsigned reports = ReportsDuring([&] {
+      Modes::MakeHashKey(h.data(), key);
+      for (std::size_t n : {1u, 3u, 8u, 15u, 16u, 17u, 40u}) k.Absorb(key, y.data(), data.data(), n);
+    });
+    EXPECT_EQ(reports, 0u) << k.Name;
+  }
+}
+
+TEST_F(Memcheck, TagComparisonTouchesNoSecretAddressOrBranch) {
+  for (bool same : {true, false}) {
+    const Bytes a = SecretBytes(16, 4), b = same ? a : SecretBytes(16, 5);
+    Secret(b.data(), b.size());
+    bool equal = false;
+    EXPECT_EQ(ReportsDuring([&] { equal = Modes::TagsEqual(a, b); }), 0u);
+    Public(&equal, sizeof equal);
+    EXPECT_EQ(equal, same);
+  }
+}
+
+// The control: a comparison that stops at the first difference must be
+// reported, or the test above would prove nothing.
+TEST_F(Memcheck, AComparisonThatStopsEarlyIsReported) {
+  const Bytes a = SecretBytes(16, 4), b = SecretBytes(16, 5);
+  bool equal = true;
+  const unsigned reports = ReportsDuring([&] {
+    for (std::size_t i = 0; i < a.size() && equal; ++i) equal = a[i] == b[i];
+  });
+  EXPECT_GT(reports, 0u);
+}
+
+TEST_F(Memcheck, ModesUnderTheConstantTimePolicyTouchNoSecretAddressOrBranch) {
+  const TKernelPolicy before = KernelPolicy();
+  SetKernelPolicy(TKernelPolicy::ConstantTime);
+  if (!KernelInUse(TKernelWork::KeySetup).ConstantTime) GTEST_SKIP() << "this CPU has no constant-time key setup";
+  for (std::size_t keyBytes : {16u, 24u, 32u}) {
+    const Bytes key = SecretBytes(keyBytes, 6), counter = SecretBytes(16, 7), nonce12 = SecretBytes(12, 8);
+    const Bytes nonce20 = SecretBytes(20, 9), ad = SecretBytes(37, 10), text = SecretBytes(300, 11);
+    Bytes out(text.size() + 16);
+    bool verified = false;
+    const unsigned reports = ReportsDuring([&] {
+      TCtr ctr(key, counter);
+      ctr.Apply(std::span(text).first(7), std::span(out).first(7));
+      ctr.Apply(std::span(text).subspan(7), std::span(out).subspan(7, text.size() - 7));
+      ctr.Seek(3);
+      ctr.Apply(text, std::span(out).first(text.size()));
+
+      const TGcm gcm(key);
+      gcm.Seal(nonce12, ad, text, out);
+      gcm.Seal(nonce20, {}, text, out);
+
+      TCmac mac(key);
+      mac.Update(std::span(text).first(20));
+      mac.Update(std::span(text).subspan(20));
+      const auto tag = mac.Final();
+      mac.Update(text);
+      verified = mac.Verify(tag);
+    });
+    EXPECT_EQ(reports, 0u) << keyBytes << "-byte key";
+    Public(&verified, sizeof verified);
+    EXPECT_TRUE(verified);
+  }
+  SetKernelPolicy(before);
+}
+
+}  // namespace
+}  // namespace Twofish::Test
