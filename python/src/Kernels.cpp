@@ -1,5 +1,8 @@
-// The kernel policy and the offered kernels, as KernelPolicy.h has them.
+// The kernel policy and the offered kernels, as KernelPolicy.h has them, and
+// the modes' kernels, as ModeKernels.h has them.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -10,6 +13,43 @@
 #include "PyTypes.h"
 
 namespace TwofishPy {
+namespace {
+
+py::list ListOf(const std::vector<Twofish::TModeKernelInfo>& Kernels) {
+  py::list List;
+  for (const Twofish::TModeKernelInfo& K : Kernels) List.append(ToPython(K));
+  return List;
+}
+
+void BindModeKernels(py::module_& M) {
+  M.def(
+      "mode_kernels_in_use", [] { return ListOf(Twofish::ModeKernelsInUse()); },
+      "One ModeKernelInfo per mode and part of its work, under the kernel policy in force.");
+  M.def(
+      "mode_kernels_under", [](const py::object& P) { return ListOf(Twofish::ModeKernelsUnder(KernelPolicyOf(P))); },
+      py::arg("policy"), "One ModeKernelInfo per mode and part of its work, under the policy given.");
+  M.def(
+      "offered_mode_kernels", [] { return ListOf(Twofish::OfferedModeKernels()); },
+      "Every kernel this CPU offers each mode, part by part.");
+  M.def(
+      "check_mode_kernel",
+      [](const py::object& Info) {
+        const auto Mode = Info.attr("mode").cast<std::string>();
+        const auto Part = Info.attr("part").cast<std::string>();
+        const auto Kernel = Info.attr("kernel").cast<std::string>();
+        for (const Twofish::TModeKernelInfo& K : Twofish::OfferedModeKernels()) {
+          if (K.Mode != Mode || K.Part != Part || K.Kernel != Kernel) continue;
+          const py::gil_scoped_release Free;
+          return Twofish::CheckModeKernel(K);
+        }
+        return false;
+      },
+      py::arg("kernel"),
+      "Runs the mode with that kernel for that part over known answers and messages of many lengths against "
+      "the reference kernels. False when it gives other bytes, or when this CPU does not offer it.");
+}
+
+}  // namespace
 
 void BindKernels(py::module_& M) {
   M.def(
@@ -48,6 +88,7 @@ void BindKernels(py::module_& M) {
       py::arg("kernel"),
       "Runs one offered kernel over published answers and a few thousand blocks or keys against the one-block "
       "reference. False when it gives other bytes, or when this CPU does not offer it.");
+  BindModeKernels(M);
 }
 
 }  // namespace TwofishPy

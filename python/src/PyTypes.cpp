@@ -22,6 +22,7 @@ struct Types {
   EnumClass KernelPolicy{"KernelPolicy"};
   EnumClass KernelWork{"KernelWork"};
   PyObject* KernelInfo = nullptr;
+  PyObject* ModeKernelInfo = nullptr;
   PyObject* Error = nullptr;
   PyObject* EKeyError = nullptr;
   PyObject* EFileError = nullptr;
@@ -81,6 +82,7 @@ void LoadTypes() {
   LoadEnum(From, T->KernelPolicy, 3);
   LoadEnum(From, T->KernelWork, 3);
   T->KernelInfo = Keep(From, "KernelInfo");
+  T->ModeKernelInfo = Keep(From, "ModeKernelInfo");
   T->Error = Keep(From, "Error");
   T->EKeyError = Keep(From, "EKeyError");
   T->EFileError = Keep(From, "EFileError");
@@ -109,6 +111,12 @@ py::object ToPython(Twofish::TKernelWork V) { return Member(Loaded->KernelWork, 
 py::object ToPython(const Twofish::TKernelInfo& Info) {
   const py::handle Class(Loaded->KernelInfo);
   return Class(py::str(Info.Name.data(), Info.Name.size()), ToPython(Info.Work), py::bool_(Info.ConstantTime));
+}
+
+py::object ToPython(const Twofish::TModeKernelInfo& Info) {
+  const py::handle Class(Loaded->ModeKernelInfo);
+  const auto Text = [](std::string_view V) { return py::str(V.data(), V.size()); };
+  return Class(Text(Info.Mode), Text(Info.Part), Text(Info.Kernel), py::bool_(Info.ConstantTime));
 }
 
 Twofish::TCipherMode CipherModeOf(py::handle M) {

@@ -29,6 +29,7 @@ py::object ToPython(Twofish::TStringMode Value);
 py::object ToPython(Twofish::TKernelPolicy Value);
 py::object ToPython(Twofish::TKernelWork Value);
 py::object ToPython(const Twofish::TKernelInfo& Info);
+py::object ToPython(const Twofish::TModeKernelInfo& Info);
 
 Twofish::TCipherMode CipherModeOf(py::handle Member);
 Twofish::TKeySize KeySizeOf(py::handle Member);

@@ -53,3 +53,27 @@ def test_every_policy_gives_the_same_bytes(policy):
                      keyed(twofish.CipherMode.CBC).decrypt_buffer(data),
                      twofish.Gcm(bytes(16)).seal(bytes(12), data)))
     assert len(results) == 1
+
+
+def test_the_modes_kernels_are_among_those_offered_and_check():
+    offered = twofish.offered_mode_kernels()
+    assert {k.mode for k in offered} == {"CTR", "GCM", "CMAC", "OCB", "XTS"}
+    for p in twofish.KernelPolicy:
+        picked = twofish.mode_kernels_under(p)
+        assert picked and all(k in offered for k in picked)
+        # One kernel per mode and part.
+        assert len({(k.mode, k.part) for k in picked}) == len(picked)
+    for kernel in offered:
+        assert twofish.check_mode_kernel(kernel), kernel
+    assert not twofish.check_mode_kernel(twofish.ModeKernelInfo("GCM", "GHASH", "no-such-kernel", True))
+
+
+def test_the_modes_kernels_follow_the_policy(policy):
+    for p in twofish.KernelPolicy:
+        twofish.set_kernel_policy(p)
+        assert twofish.mode_kernels_in_use() == twofish.mode_kernels_under(p)
+    under = twofish.mode_kernels_under(twofish.KernelPolicy.CONSTANT_TIME)
+    offered = twofish.offered_mode_kernels()
+    for k in under:
+        if any(o.constant_time for o in offered if (o.mode, o.part) == (k.mode, k.part)):
+            assert k.constant_time, k

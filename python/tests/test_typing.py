@@ -35,6 +35,8 @@ view: memoryview = tf.buffer
 kernels: list[twofish.KernelInfo] = twofish.offered_kernels()
 twofish.set_kernel_policy(twofish.KernelPolicy.CONSTANT_TIME)
 ok: bool = twofish.check_kernel(twofish.kernel_in_use(twofish.KernelWork.CHAINED))
+parts: list[twofish.ModeKernelInfo] = twofish.mode_kernels_under(twofish.KernelPolicy.FASTEST)
+gcm_ok: bool = twofish.check_mode_kernel(twofish.offered_mode_kernels()[0])
 gcm = twofish.Gcm(bytes(32))
 sealed_message: bytes = gcm.seal(bytes(12), b"data", b"ad")
 opened: bytes = twofish.Gcm(bytes(32)).open(bytes(12), sealed_message, ad=b"ad")

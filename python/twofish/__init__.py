@@ -30,6 +30,7 @@ from ._types import (
     KernelPolicy,
     KernelWork,
     KeySize,
+    ModeKernelInfo,
     StringMode,
 )
 from ._twofish import (
@@ -40,10 +41,14 @@ from ._twofish import (
     Twofish,
     Xts,
     check_kernel,
+    check_mode_kernel,
     kernel_in_use,
     kernel_policy,
     kernel_under,
+    mode_kernels_in_use,
+    mode_kernels_under,
     offered_kernels,
+    offered_mode_kernels,
     set_kernel_policy,
 )
 
@@ -64,15 +69,20 @@ __all__ = [
     "KernelPolicy",
     "KernelWork",
     "KeySize",
+    "ModeKernelInfo",
     "Ocb",
     "StringMode",
     "Twofish",
     "Xts",
     "check_kernel",
+    "check_mode_kernel",
     "kernel_in_use",
     "kernel_policy",
     "kernel_under",
+    "mode_kernels_in_use",
+    "mode_kernels_under",
     "offered_kernels",
+    "offered_mode_kernels",
     "set_kernel_policy",
 ]
 

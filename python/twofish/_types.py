@@ -56,6 +56,18 @@ class KernelInfo(NamedTuple):
     constant_time: bool
 
 
+class ModeKernelInfo(NamedTuple):
+    """The kernel one part of a mode's work runs on: the mode ("CTR", "GCM",
+    "CMAC", "OCB", "XTS"), the part ("independent" or "chained" for the
+    cipher's blocks, "counter", "GHASH"), the kernel's name, and whether it is
+    constant time."""
+
+    mode: str
+    part: str
+    kernel: str
+    constant_time: bool
+
+
 class Error(Exception):
     """The base of every error the library raises."""
 
