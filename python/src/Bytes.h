@@ -15,6 +15,10 @@ namespace TwofishPy {
 
 namespace py = pybind11;
 
+// An argument as the bindings take it: any object, converted here by hand,
+// so that errors can say what was expected.
+using Arg = const py::object&;
+
 // Work on more bytes than this runs with the GIL released. Below it the
 // release and re-acquire would cost more than the cipher itself.
 inline constexpr std::size_t ReleaseAbove = 512;

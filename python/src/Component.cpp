@@ -131,7 +131,7 @@ void File(Component& C, py::handle Source, py::handle Dest, bool Encrypt) {
   Encrypt ? C.Tf.EncryptFile(In, Out) : C.Tf.DecryptFile(In, Out);
 }
 
-py::object EncryptString(Component& C, const py::object& Data) {
+py::object EncryptString(Component& C, Arg Data) {
   const Busy Lock(C.Flag);
   const BytesIn In = BytesIn::TextOrBytes(Data, "data");
   Staged Out;
@@ -145,7 +145,7 @@ py::object EncryptString(Component& C, const py::object& Data) {
   return py::bytes(Text.data(), Text.size());
 }
 
-py::bytes DecryptString(Component& C, const py::object& Data) {
+py::bytes DecryptString(Component& C, Arg Data) {
   const Busy Lock(C.Flag);
   const BytesIn In = BytesIn::TextOrBytes(Data, "data");
   Staged Plain;
@@ -161,7 +161,7 @@ template <typename Get, typename Set>
 void Property(py::class_<Component>& Class, const char* Name, Get G, Set S, const char* Doc) {
   Class.def_property(
       Name, [G](Component& C) { return G(C.Tf); },
-      [S](Component& C, const py::object& V) {
+      [S](Component& C, Arg V) {
         const Busy Lock(C.Flag);
         S(C.Tf, V);
       },
@@ -172,23 +172,23 @@ void Property(py::class_<Component>& Class, const char* Name, Get G, Set S, cons
 void BindProperties(py::class_<Component>& Class) {
   Property(
       Class, "cipher_mode", [](const TTwofish& T) { return ToPython(T.CipherMode()); },
-      [](TTwofish& T, const py::object& V) { T.SetCipherMode(CipherModeOf(V)); },
+      [](TTwofish& T, Arg V) { T.SetCipherMode(CipherModeOf(V)); },
       "The chaining mode, a twofish.CipherMode. Setting it stores it and does nothing else.");
   Property(
       Class, "key_size", [](const TTwofish& T) { return ToPython(T.KeySize()); },
-      [](TTwofish& T, const py::object& V) { T.SetKeySize(KeySizeOf(V)); },
+      [](TTwofish& T, Arg V) { T.SetKeySize(KeySizeOf(V)); },
       "The key size, a twofish.KeySize, taken when a key is loaded.");
   Property(
       Class, "string_mode", [](const TTwofish& T) { return ToPython(T.StringMode()); },
-      [](TTwofish& T, const py::object& V) { T.SetStringMode(StringModeOf(V)); },
+      [](TTwofish& T, Arg V) { T.SetStringMode(StringModeOf(V)); },
       "A twofish.StringMode: whether encrypt_string gives printable text (ENCODE) or bytes (NORMAL).");
   Property(
       Class, "name", [](const TTwofish& T) { return T.Name(); },
-      [](TTwofish& T, const py::object& V) { T.SetName(V.cast<std::string>()); },
+      [](TTwofish& T, Arg V) { T.SetName(V.cast<std::string>()); },
       "The component's name: empty, or an identifier.");
   Property(
       Class, "tag", [](const TTwofish& T) { return T.Tag(); },
-      [](TTwofish& T, const py::object& V) { T.SetTag(V.cast<std::int64_t>()); },
+      [](TTwofish& T, Arg V) { T.SetTag(V.cast<std::int64_t>()); },
       "A number of the caller's, stored and not used.");
   Class.def_property_readonly(
       "version", [](const Component& C) { return C.Tf.GetVersion(); }, "The component's version text.");
@@ -203,7 +203,7 @@ void BindProperties(py::class_<Component>& Class) {
 void BindKeys(py::class_<Component>& Class) {
   Class.def(
       "initialise_string",
-      [](Component& C, const py::object& Key) {
+      [](Component& C, Arg Key) {
         const Busy Lock(C.Flag);
         const BytesIn In = BytesIn::TextOrBytes(Key, "key");
         Staged K(In);
@@ -214,7 +214,7 @@ void BindKeys(py::class_<Component>& Class) {
       "key size. Raises EKeyError for an empty or longer key.");
   Class.def(
       "initialise_bytes",
-      [](Component& C, const py::object& Key) {
+      [](Component& C, Arg Key) {
         const Busy Lock(C.Flag);
         const BytesIn In(Key, "key");
         C.Tf.InitialiseByte(In.Span(), LengthOf(In));
@@ -222,7 +222,7 @@ void BindKeys(py::class_<Component>& Class) {
       py::arg("key"), "Loads a key from bytes; the first 32 count, at the key size. Raises EKeyError when empty.");
   Class.def(
       "load_iv",
-      [](Component& C, const py::object& IV) {
+      [](Component& C, Arg IV) {
         const Busy Lock(C.Flag);
         const BytesIn In = BytesIn::TextOrBytes(IV, "iv");
         C.Tf.LoadIVByte(In.Span(), LengthOf(In));
@@ -247,7 +247,7 @@ void BindKeys(py::class_<Component>& Class) {
 void BindBlocks(py::class_<Component>& Class) {
   Class.def(
       "encrypt_block",
-      [](Component& C, const py::object& Block) {
+      [](Component& C, Arg Block) {
         const Busy Lock(C.Flag);
         TBlock Out;
         C.Tf.EncryptBlock(BlockOf(Block), Out);
@@ -256,7 +256,7 @@ void BindBlocks(py::class_<Component>& Class) {
       py::arg("block"), "Encrypts one 16-byte block in the current mode, the chain running on; returns 16 bytes.");
   Class.def(
       "decrypt_block",
-      [](Component& C, const py::object& Block) {
+      [](Component& C, Arg Block) {
         const Busy Lock(C.Flag);
         TBlock Out;
         C.Tf.DecryptBlock(BlockOf(Block), Out);
@@ -287,7 +287,7 @@ void BindBlocks(py::class_<Component>& Class) {
 // The buffer, streams and files: the GIL let go over the cipher.
 void BindBulk(py::class_<Component>& Class) {
   Class.def(
-      "encrypt_buffer", [](Component& C, const py::object& D, const py::object& O) { return Buffer(C, D, O, true); },
+      "encrypt_buffer", [](Component& C, Arg D, Arg O) { return Buffer(C, D, O, true); },
       py::arg("data"), py::kw_only(), py::arg("out") = py::none(),
       R"doc(Encrypts with the component's buffer operation.
 
@@ -299,7 +299,7 @@ any length) through the buffer in pieces of 4096 bytes, the chain running on,
 and returns the result as bytes, or writes it into out (a writable buffer of
 the same size, or data itself) and returns None.)doc");
   Class.def(
-      "decrypt_buffer", [](Component& C, const py::object& D, const py::object& O) { return Buffer(C, D, O, false); },
+      "decrypt_buffer", [](Component& C, Arg D, Arg O) { return Buffer(C, D, O, false); },
       py::arg("data"), py::kw_only(), py::arg("out") = py::none(),
       "Decrypts with the component's buffer operation; the same forms as encrypt_buffer.");
 
@@ -314,10 +314,10 @@ the same size, or data itself) and returns None.)doc");
       "Decrypts src from its position to its end into dst, the pad stripped. Raises EInputError for a length "
       "off the block grid.");
   Class.def(
-      "encrypt_file", [](Component& C, const py::object& S, const py::object& D) { File(C, S, D, true); }, py::arg("src"),
+      "encrypt_file", [](Component& C, Arg S, Arg D) { File(C, S, D, true); }, py::arg("src"),
       py::arg("dst"), "Encrypts the file src into dst (paths: str, bytes or os.PathLike); dst is replaced.");
   Class.def(
-      "decrypt_file", [](Component& C, const py::object& S, const py::object& D) { File(C, S, D, false); }, py::arg("src"),
+      "decrypt_file", [](Component& C, Arg S, Arg D) { File(C, S, D, false); }, py::arg("src"),
       py::arg("dst"), "Decrypts the file src into dst, the pad stripped.");
 
 }
@@ -332,7 +332,7 @@ void BindStrings(py::class_<Component>& Class) {
             "plaintext bytes, the pad stripped.");
   Class.def_static(
       "encode_string",
-      [](const py::object& Data) {
+      [](Arg Data) {
         const BytesIn In(Data, "data");
         const std::string Text = TTwofish::EncodeString(AsString(In));
         return py::str(Text.data(), Text.size());
@@ -340,7 +340,7 @@ void BindStrings(py::class_<Component>& Class) {
       py::arg("data"), "Bytes as the component's printable text: 6 bits a character, no fill characters.");
   Class.def_static(
       "decode_string",
-      [](const py::object& Text) {
+      [](Arg Text) {
         const BytesIn In = BytesIn::TextOrBytes(Text, "text");
         const std::string Data = TTwofish::DecodeString(AsString(In));
         return py::bytes(Data.data(), Data.size());

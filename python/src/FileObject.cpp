@@ -8,26 +8,6 @@
 namespace TwofishPy {
 namespace {
 
-// A view of the component's buffer for the file object, let go of as soon as
-// the call returns: a file object that keeps it finds it released, rather
-// than watching the buffer change under it.
-class MemoryView {
- public:
-  MemoryView(void* Data, std::int32_t Count, int Flags)
-      : FView(py::reinterpret_steal<py::object>(PyMemoryView_FromMemory(static_cast<char*>(Data), Count, Flags))) {
-    if (!FView) throw py::error_already_set();
-  }
-  ~MemoryView() {
-    if (PyObject_CallMethod(FView.ptr(), "release", nullptr) == nullptr) PyErr_Clear();
-  }
-  MemoryView(const MemoryView&) = delete;
-  MemoryView& operator=(const MemoryView&) = delete;
-  const py::object& Object() const { return FView; }
-
- private:
-  py::object FView;
-};
-
 std::int64_t ToInt64(const py::object& Value, const char* Call) {
   if (!PyLong_Check(Value.ptr())) {
     PyErr_Format(PyExc_TypeError, "twofish: the file object's %s returned %R, not an int", Call, Value.ptr());
@@ -38,10 +18,24 @@ std::int64_t ToInt64(const py::object& Value, const char* Call) {
 
 }  // namespace
 
-FileObject::FileObject(py::object File) : FFile(std::move(File)) {}
+// readinto fills a bytearray of the stream's own, which the piece is then
+// copied out of. A view of the component's buffer itself could outlive the
+// component: a view made from the one handed over stays valid after that one
+// is released, and a file object may keep such a view.
+FileObject::FileObject(py::object File)
+    : FFile(std::move(File)),
+      FScratch(py::reinterpret_steal<py::object>(
+          PyByteArray_FromStringAndSize(nullptr, Twofish::TTwofish::BufferSize))) {
+  if (!FScratch) throw py::error_already_set();
+}
 
+// The scratch held plaintext on the way in: wiped, even should the file
+// object still hold a view of it.
 FileObject::~FileObject() {
   const Relocked Gil;
+  PyObject* Scratch = FScratch.ptr();
+  Twofish::SecureZero(PyByteArray_AS_STRING(Scratch), static_cast<std::size_t>(PyByteArray_GET_SIZE(Scratch)));
+  FScratch = py::object();
   FFile = py::object();
 }
 
@@ -71,10 +65,19 @@ std::int32_t FileObject::Read(void* Buffer, std::int32_t Count) {
   while (Done < Count) {
     std::int64_t Got = 0;
     if (Into) {
-      const MemoryView View(At + Done, Count - Done, PyBUF_WRITE);
-      const py::object N = FFile.attr("readinto")(View.Object());
+      const auto Want = static_cast<std::size_t>(Count - Done);
+      const py::object View = py::memoryview(FScratch)[py::slice(0, static_cast<py::ssize_t>(Want), 1)];
+      const py::object N = FFile.attr("readinto")(View);
+      // Let go at once; one the file object passed on stays valid, and harmless.
+      Py_XDECREF(PyObject_CallMethod(View.ptr(), "release", nullptr));
+      PyErr_Clear();
       if (N.is_none()) break;  // a non-blocking file with nothing ready
       Got = ToInt64(N, "readinto()");
+      if (Got > Count - Done) {
+        PyErr_SetString(PyExc_ValueError, "twofish: the file object's readinto() reports more bytes than asked");
+        throw py::error_already_set();
+      }
+      if (Got > 0) std::memcpy(At + Done, PyByteArray_AS_STRING(FScratch.ptr()), static_cast<std::size_t>(Got));
     } else {
       const py::object Data = FFile.attr("read")(Count - Done);
       const BytesIn In(Data, "the file object's read()");
@@ -96,8 +99,10 @@ std::int32_t FileObject::Write(const void* Buffer, std::int32_t Count) {
   const auto* At = static_cast<const std::uint8_t*>(Buffer);
   std::int32_t Done = 0;
   while (Done < Count) {
-    const MemoryView View(const_cast<std::uint8_t*>(At + Done), Count - Done, PyBUF_READ);
-    const py::object N = FFile.attr("write")(View.Object());
+    // Bytes of its own, which a file object may keep (a list of pieces, say)
+    // without holding on to the component's buffer.
+    const py::bytes Piece(reinterpret_cast<const char*>(At + Done), static_cast<std::size_t>(Count - Done));
+    const py::object N = FFile.attr("write")(Piece);
     // A buffered file returns the whole count; a raw one may return less,
     // or None when a non-blocking write would block.
     if (N.is_none()) break;

@@ -32,6 +32,7 @@ class FileObject final : public Twofish::TStream {
 
  private:
   py::object FFile;
+  py::object FScratch;
 };
 
 }  // namespace TwofishPy

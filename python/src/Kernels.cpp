@@ -10,6 +10,7 @@
 #include <twofish/Twofish.h>
 
 #include "Bind.h"
+#include "Bytes.h"
 #include "PyTypes.h"
 
 namespace TwofishPy {
@@ -26,14 +27,14 @@ void BindModeKernels(py::module_& M) {
       "mode_kernels_in_use", [] { return ListOf(Twofish::ModeKernelsInUse()); },
       "One ModeKernelInfo per mode and part of its work, under the kernel policy in force.");
   M.def(
-      "mode_kernels_under", [](const py::object& P) { return ListOf(Twofish::ModeKernelsUnder(KernelPolicyOf(P))); },
+      "mode_kernels_under", [](Arg P) { return ListOf(Twofish::ModeKernelsUnder(KernelPolicyOf(P))); },
       py::arg("policy"), "One ModeKernelInfo per mode and part of its work, under the policy given.");
   M.def(
       "offered_mode_kernels", [] { return ListOf(Twofish::OfferedModeKernels()); },
       "Every kernel this CPU offers each mode, part by part.");
   M.def(
       "check_mode_kernel",
-      [](const py::object& Info) {
+      [](Arg Info) {
         const auto Mode = Info.attr("mode").cast<std::string>();
         const auto Part = Info.attr("part").cast<std::string>();
         const auto Kernel = Info.attr("kernel").cast<std::string>();
@@ -53,17 +54,17 @@ void BindModeKernels(py::module_& M) {
 
 void BindKernels(py::module_& M) {
   M.def(
-      "set_kernel_policy", [](const py::object& P) { Twofish::SetKernelPolicy(KernelPolicyOf(P)); }, py::arg("policy"),
+      "set_kernel_policy", [](Arg P) { Twofish::SetKernelPolicy(KernelPolicyOf(P)); }, py::arg("policy"),
       "Sets the kernel policy for the whole process, from any thread at any time; each operation reads it once "
       "when it starts.");
   M.def(
       "kernel_policy", [] { return ToPython(Twofish::KernelPolicy()); }, "The kernel policy in force.");
   M.def(
-      "kernel_in_use", [](const py::object& W) { return ToPython(Twofish::KernelInUse(KernelWorkOf(W))); },
+      "kernel_in_use", [](Arg W) { return ToPython(Twofish::KernelInUse(KernelWorkOf(W))); },
       py::arg("work"), "The kernel that work of that kind runs under the policy in force.");
   M.def(
       "kernel_under",
-      [](const py::object& P, const py::object& W) { return ToPython(Twofish::KernelUnder(KernelPolicyOf(P), KernelWorkOf(W))); },
+      [](Arg P, Arg W) { return ToPython(Twofish::KernelUnder(KernelPolicyOf(P), KernelWorkOf(W))); },
       py::arg("policy"), py::arg("work"), "The kernel that work of that kind runs under the policy given.");
   M.def(
       "offered_kernels",
@@ -75,7 +76,7 @@ void BindKernels(py::module_& M) {
       "Every kernel this CPU offers, kind by kind, as KernelInfo tuples.");
   M.def(
       "check_kernel",
-      [](const py::object& Info) {
+      [](Arg Info) {
         const auto Name = Info.attr("name").cast<std::string>();
         const Twofish::TKernelWork Work = KernelWorkOf(Info.attr("work"));
         for (const Twofish::TKernelInfo& K : Twofish::OfferedKernels()) {

@@ -37,12 +37,12 @@ py::object Into(const BytesIn& In, py::handle Out, std::size_t Size, Fn Write) {
 template <typename Mode>
 void BindAead(py::module_& M, const char* Name, const char* Doc, const char* NonceDoc) {
   py::class_<Mode> Class(M, Name, Doc);
-  Class.def(py::init([](const py::object& Key) { return Mode(BytesIn(Key, "key").Span()); }), py::arg("key"),
+  Class.def(py::init([](Arg Key) { return Mode(BytesIn(Key, "key").Span()); }), py::arg("key"),
             "Keys the mode with 16, 24 or 32 raw bytes (else EKeyError).");
   Class.attr("TAG_SIZE") = Mode::TagSize;
   Class.def(
       "seal",
-      [](const Mode& Self, const py::object& Nonce, const py::object& Data, const py::object& Ad, const py::object& Out) {
+      [](const Mode& Self, Arg Nonce, Arg Data, Arg Ad, Arg Out) {
         const BytesIn N(Nonce, "nonce"), P(Data, "data"), A(Ad, "ad");
         return Into(P, Out, P.Size() + Mode::TagSize, [&](std::span<std::uint8_t> To) {
           const Unlocked Free(P.Size() + A.Size());
@@ -56,7 +56,7 @@ void BindAead(py::module_& M, const char* Name, const char* Doc, const char* Non
           .c_str());
   Class.def(
       "open",
-      [](const Mode& Self, const py::object& Nonce, const py::object& Sealed, const py::object& Ad, const py::object& Out) {
+      [](const Mode& Self, Arg Nonce, Arg Sealed, Arg Ad, Arg Out) {
         const BytesIn N(Nonce, "nonce"), S(Sealed, "sealed"), A(Ad, "ad");
         // Shorter than a tag: the library's own refusal.
         if (S.Size() < Mode::TagSize) {
@@ -95,14 +95,14 @@ the block plus one, the whole 16 bytes counting up as one big-endian number.
 apply encrypts and decrypts alike, each call continuing the keystream, also
 mid-block. One object runs one call at a time.
 )doc");
-  Class.def(py::init([](const py::object& Key, const py::object& Counter) {
+  Class.def(py::init([](Arg Key, Arg Counter) {
               return new Ctr{Twofish::TCtr(BytesIn(Key, "key").Span(), BytesIn(Counter, "counter").Span()), {}};
             }),
             py::arg("key"), py::arg("counter"),
             "Keys the mode with 16, 24 or 32 raw bytes; counter is the first counter block, 16 bytes.");
   Class.def(
       "apply",
-      [](Ctr& Self, const py::object& Data, const py::object& Out) {
+      [](Ctr& Self, Arg Data, Arg Out) {
         const Busy Lock(Self.Flag);
         const BytesIn In(Data, "data");
         return Into(In, Out, In.Size(), [&](std::span<std::uint8_t> To) {
@@ -127,12 +127,12 @@ void BindCmac(py::module_& M) {
 CMAC: a MAC safe over messages of any length. update any number of times,
 then final (or verify); either leaves the object ready for a new message.
 )doc");
-  Class.def(py::init([](const py::object& Key) { return new Cmac{Twofish::TCmac(BytesIn(Key, "key").Span()), {}}; }),
+  Class.def(py::init([](Arg Key) { return new Cmac{Twofish::TCmac(BytesIn(Key, "key").Span()), {}}; }),
             py::arg("key"), "Keys the MAC with 16, 24 or 32 raw bytes (else EKeyError).");
   Class.attr("TAG_SIZE") = Twofish::TCmac::TagSize;
   Class.def(
       "update",
-      [](Cmac& Self, const py::object& Data) {
+      [](Cmac& Self, Arg Data) {
         const Busy Lock(Self.Flag);
         const BytesIn In(Data, "data");
         const Unlocked Free(In.Size());
@@ -149,7 +149,7 @@ then final (or verify); either leaves the object ready for a new message.
       "The 16-byte tag of the message; the object is then ready for a new one.");
   Class.def(
       "verify",
-      [](Cmac& Self, const py::object& Tag) {
+      [](Cmac& Self, Arg Tag) {
         const Busy Lock(Self.Flag);
         const BytesIn T(Tag, "tag");
         if (!Self.Mode.Verify(T.Span())) RaiseInvalidTag("Twofish: the tag does not match");
@@ -164,7 +164,7 @@ void BindXts(py::module_& M) {
 XTS with ciphertext stealing, for data units of 16 bytes to 16 MiB (any
 length in between) under a 16-byte tweak or a sector number.
 )doc");
-  Class.def(py::init([](const py::object& Key) { return Twofish::TXts(BytesIn(Key, "key").Span()); }), py::arg("key"),
+  Class.def(py::init([](Arg Key) { return Twofish::TXts(BytesIn(Key, "key").Span()); }), py::arg("key"),
             "Keys the mode with 32, 48 or 64 bytes: the data key, then the tweak key, two halves that differ.");
   using Op = void (Twofish::TXts::*)(std::span<const std::uint8_t>, std::span<const std::uint8_t>,
                                      std::span<std::uint8_t>) const;
@@ -173,7 +173,7 @@ length in between) under a 16-byte tweak or a sector number.
   const auto Tweaked = [&](const char* Name, Op Run, const char* Doc) {
     Class.def(
         Name,
-        [Run](const Twofish::TXts& Self, const py::object& Tweak, const py::object& Data, const py::object& Out) {
+        [Run](const Twofish::TXts& Self, Arg Tweak, Arg Data, Arg Out) {
           const BytesIn T(Tweak, "tweak"), In(Data, "data");
           return Into(In, Out, In.Size(), [&](std::span<std::uint8_t> To) {
             const Unlocked Free(In.Size());
@@ -185,7 +185,7 @@ length in between) under a 16-byte tweak or a sector number.
   const auto Sectored = [&](const char* Name, SectorOp Run, const char* Doc) {
     Class.def(
         Name,
-        [Run](const Twofish::TXts& Self, std::uint64_t Sector, const py::object& Data, const py::object& Out) {
+        [Run](const Twofish::TXts& Self, std::uint64_t Sector, Arg Data, Arg Out) {
           const BytesIn In(Data, "data");
           return Into(In, Out, In.Size(), [&](std::span<std::uint8_t> To) {
             const Unlocked Free(In.Size());

@@ -222,6 +222,37 @@ def test_streams_of_short_reads_and_writes_without_readinto():
     assert bytes(back.data) == plain
 
 
+class Keeping(io.BytesIO):
+    """A file object that keeps whatever it is handed."""
+
+    def __init__(self, data: bytes = b""):
+        super().__init__(data)
+        self.views: list = []
+        self.pieces: list = []
+
+    def readinto(self, view):  # type: ignore[override]
+        self.views.append(memoryview(view))
+        return super().readinto(view)
+
+    def write(self, piece):  # type: ignore[override]
+        self.pieces.append(piece)
+        return super().write(piece)
+
+
+def test_a_file_object_may_keep_what_it_is_handed():
+    plain = os.urandom(9000)
+    src, dst = Keeping(plain), Keeping()
+    tf = keyed(twofish.CipherMode.CBC)
+    tf.encrypt_stream(src, dst)
+    del tf
+    expected = io.BytesIO()
+    keyed(twofish.CipherMode.CBC).encrypt_stream(io.BytesIO(plain), expected)
+    assert b"".join(dst.pieces) == dst.getvalue() == expected.getvalue()
+    # The views read into lie in the stream's own scratch, wiped once done,
+    # not in the component's memory, which is gone with it.
+    assert src.views and all(bytes(v) == bytes(len(v)) for v in src.views)
+
+
 def test_reentrant_call_leaves_the_object_usable():
     tf = keyed()
     with pytest.raises(RuntimeError):
