@@ -42,11 +42,13 @@ bool Refused(F&& Call) {
   return false;
 }
 
-// The kernels in force with the GHASH kernel the input picks.
-inline Modes::TKernelSet WithGhash(std::uint8_t Choice) {
+// The kernels in force with the GHASH and counter kernels the input picks.
+inline Modes::TKernelSet WithModeKernels(std::uint8_t Choice) {
   Modes::TKernelSet s = Modes::InForce();
-  const auto all = Modes::GhashKernels();
-  s.Ghash = &all[Choice % all.size()];
+  const auto hashes = Modes::GhashKernels();
+  const auto counters = Modes::CounterKernels();
+  s.Ghash = &hashes[Choice % hashes.size()];
+  s.Counter = &counters[Choice / hashes.size() % counters.size()];
   return s;
 }
 

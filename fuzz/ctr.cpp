@@ -37,6 +37,8 @@ TBytes Keystream(const TBytes& Key, const TBytes& Counter, std::uint64_t At, std
 
 void Check(TFuzzInput& In) {
   const TKernel kernel(In.Byte());
+  const Modes::TKernelSet kernels = WithModeKernels(In.Byte());
+  using Modes::TModeAccess;
   const TBytes key = RawKey(In);
   const TBytes counter = BytesOf(In, 16);
   if (!ValidKey(key)) {
@@ -55,7 +57,7 @@ void Check(TFuzzInput& In) {
         const TBytes plain = data;
         TBytes apart(length);
         const bool inPlace = op & 4;
-        ctr.Apply(plain, inPlace ? std::span(data) : std::span(apart));
+        TModeAccess::Apply(ctr, kernels, plain, inPlace ? std::span(data) : std::span(apart));
         const TBytes& got = inPlace ? data : apart;
         const TBytes stream = Keystream(key, counter, at, length);
         for (std::size_t i = 0; i < length; ++i)
@@ -74,10 +76,12 @@ void Check(TFuzzInput& In) {
         const std::span<const std::uint8_t> in = std::span(buf).first(length + 2);
         const bool overlap = op & 4;
         if (overlap)
-          Require(Refused<EInputError>([&] { ctr.Apply(in, std::span(buf).subspan(1, length + 2)); }),
+          Require(Refused<EInputError>(
+                      [&] { TModeAccess::Apply(ctr, kernels, in, std::span(buf).subspan(1, length + 2)); }),
                   "a partial overlap is refused");
         else
-          Require(Refused<EInputError>([&] { ctr.Apply(in, std::span(buf).first(length + (op & 8 ? 3 : 1))); }),
+          Require(Refused<EInputError>(
+                      [&] { TModeAccess::Apply(ctr, kernels, in, std::span(buf).first(length + (op & 8 ? 3 : 1))); }),
                   "an output of another size is refused");
         Require(buf == before, "a refused call writes nothing");
         break;

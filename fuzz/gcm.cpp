@@ -15,7 +15,7 @@ namespace Twofish::Fuzz {
 
 void Check(TFuzzInput& In) {
   const TKernel kernel(In.Byte());
-  const Modes::TKernelSet kernels = WithGhash(In.Byte());
+  const Modes::TKernelSet kernels = WithModeKernels(In.Byte());
   using Modes::TModeAccess;
   const TBytes key = RawKey(In);
   if (!ValidKey(key)) {
@@ -30,7 +30,8 @@ void Check(TFuzzInput& In) {
     const TBytes plain = BytesOf(In, In.Byte() + 256u * (In.Byte() % 6));
     if (nonce.empty()) {
       TBytes out(plain.size() + 16);
-      Require(Refused<EInputError>([&] { TModeAccess::Seal(gcm, kernels, nonce, ad, plain, out); }), "an empty nonce is refused");
+      Require(Refused<EInputError>([&] { TModeAccess::Seal(gcm, kernels, nonce, ad, plain, out); }),
+              "an empty nonce is refused");
       continue;
     }
     const TBytes expected = Test::Nettle::GcmSeal(key, nonce, ad, plain);
@@ -47,7 +48,8 @@ void Check(TFuzzInput& In) {
     TBytes opened(plain.size());
     if (op & 4) {
       TBytes buf = sealed;
-      Require(TModeAccess::Open(gcm, kernels, nonce, ad, buf, std::span(buf).first(plain.size())), "Open in place takes the seal");
+      Require(TModeAccess::Open(gcm, kernels, nonce, ad, buf, std::span(buf).first(plain.size())),
+              "Open in place takes the seal");
       opened.assign(buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(plain.size()));
     } else {
       Require(TModeAccess::Open(gcm, kernels, nonce, ad, sealed, opened), "Open takes the seal");
@@ -58,13 +60,21 @@ void Check(TFuzzInput& In) {
     const std::size_t where = In.Byte() | In.Byte() << 8;
     const auto bit = static_cast<std::uint8_t>(1u << (op >> 5));
     switch ((op >> 3) & 3) {
-      case 0: forged[where % forged.size()] ^= bit; break;
-      case 1: forgedNonce[where % forgedNonce.size()] ^= bit; break;
-      case 2:
-        if (forgedAd.empty()) forgedAd.push_back(0);
-        else forgedAd[where % forgedAd.size()] ^= bit;
+      case 0:
+        forged[where % forged.size()] ^= bit;
         break;
-      case 3: forged.resize(forged.size() - 1 - where % forged.size()); break;
+      case 1:
+        forgedNonce[where % forgedNonce.size()] ^= bit;
+        break;
+      case 2:
+        if (forgedAd.empty())
+          forgedAd.push_back(0);
+        else
+          forgedAd[where % forgedAd.size()] ^= bit;
+        break;
+      case 3:
+        forged.resize(forged.size() - 1 - where % forged.size());
+        break;
     }
     if (forged.size() < 16) {
       TBytes out;
@@ -80,10 +90,12 @@ void Check(TFuzzInput& In) {
     const TBytes before = buf;
     if (!plain.empty())
       Require(Refused<EInputError>([&] {
-                TModeAccess::Seal(gcm, kernels, nonce, ad, std::span(buf).subspan(1, plain.size()), std::span(buf).first(plain.size() + 16));
+                TModeAccess::Seal(gcm, kernels, nonce, ad, std::span(buf).subspan(1, plain.size()),
+                                  std::span(buf).first(plain.size() + 16));
               }),
               "a partial overlap is refused");
-    Require(Refused<EInputError>([&] { TModeAccess::Seal(gcm, kernels, nonce, ad, plain, std::span(buf).first(plain.size() + 15)); }),
+    Require(Refused<EInputError>(
+                [&] { TModeAccess::Seal(gcm, kernels, nonce, ad, plain, std::span(buf).first(plain.size() + 15)); }),
             "an output of another size is refused");
     Require(buf == before, "a refused call writes nothing");
   }

@@ -6,6 +6,7 @@
 
 #include "core/KeySchedule.h"
 #include "core/kernels/CounterKernels.h"
+#include "core/kernels/WhiteningKernels.h"
 #include "core/kernels/GhashKernels.h"
 
 namespace Twofish::Modes {
@@ -23,8 +24,8 @@ ClmulFeatures ProbeClmul() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
   f.Pclmul = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("ssse3");
-  f.Vpclmul = f.Pclmul && Core::ProbeCpu().Avx512 && __builtin_cpu_supports("avx512vl") &&
-              __builtin_cpu_supports("vpclmulqdq");
+  f.Vpclmul =
+      f.Pclmul && Core::ProbeCpu().Avx512 && __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("vpclmulqdq");
 #endif
   return f;
 }
@@ -58,10 +59,24 @@ struct CounterOffer {
   }
 };
 
-// Every GHASH and counter kernel is constant time, so every policy takes the
-// fastest.
+struct WhiteningOffer {
+  std::array<WhiteningKernel, 2> Items{};
+  std::size_t Count = 0;
+
+  WhiteningOffer() {
+    Items[Count++] = PortableWhitening;
+#if defined(__x86_64__) || defined(__i386__)
+    if (Core::ProbeCpu().Avx512 && __builtin_cpu_supports("avx512vl"))
+      Items[Count++] = {"avx512", Core::Kernels::XtsTweaksAvx512, Core::Kernels::XorStreamAvx512,
+                        Core::Kernels::BlockSumAvx512};
+#endif
+  }
+};
+
+// Every GHASH, counter and whitening kernel is constant time, so every
+// policy takes the fastest.
 TKernelSet Of(const Core::Selection& s) {
-  return {s.Independent, s.Chained, &GhashKernels().back(), &CounterKernels().back()};
+  return {s.Independent, s.Chained, &GhashKernels().back(), &CounterKernels().back(), &WhiteningKernels().back()};
 }
 
 }  // namespace
@@ -73,6 +88,11 @@ std::span<const GhashKernel> GhashKernels() {
 
 std::span<const CounterKernel> CounterKernels() {
   static const CounterOffer o;
+  return {o.Items.data(), o.Count};
+}
+
+std::span<const WhiteningKernel> WhiteningKernels() {
+  static const WhiteningOffer o;
   return {o.Items.data(), o.Count};
 }
 

@@ -14,6 +14,7 @@
 #include "core/Paths.h"
 #include "modes/CounterKernel.h"
 #include "modes/Ghash.h"
+#include "modes/WhiteningKernel.h"
 
 namespace Twofish::Modes {
 
@@ -22,7 +23,8 @@ struct TKernelSet {
   const Core::BulkPath* Independent;  // counter blocks, OCB and XTS blocks
   const Core::ChainedPath* Chained;   // CMAC's chain, and single blocks
   const GhashKernel* Ghash;
-  const CounterKernel* Counter;       // counter blocks and keystream for CTR and GCM
+  const CounterKernel* Counter;      // counter blocks and keystream for CTR and GCM
+  const WhiteningKernel* Whitening;  // tweaks, whitening and sums for OCB and XTS
 };
 
 // The set the kernel policy in force picks, and the one a given policy picks.
@@ -37,6 +39,7 @@ bool ConstantTime(const Core::ChainedPath& Kernel);
 std::span<const Core::BulkPath> IndependentKernels();
 std::span<const Core::ChainedPath> ChainedKernels();
 std::span<const CounterKernel> CounterKernels();
+std::span<const WhiteningKernel> WhiteningKernels();
 
 // Builds the key state of a raw 16-, 24- or 32-byte key (checked by the
 // caller).

@@ -18,7 +18,9 @@ TCtr::TCtr(std::span<const std::uint8_t> Key, std::span<const std::uint8_t> Coun
 // A call that starts inside a block finishes it from the held keystream
 // block (made here when a Seek left none); the rest runs in batches, and a
 // last partial block's keystream is held for the next call.
-void TCtr::Apply(std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) { ApplyWith(Modes::InForce(), In, Out); }
+void TCtr::Apply(std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) {
+  ApplyWith(Modes::InForce(), In, Out);
+}
 
 void TCtr::ApplyWith(const Modes::TKernelSet& kernels, std::span<const std::uint8_t> In, std::span<std::uint8_t> Out) {
   Modes::RequireSize("output", Out.size(), In.size());

@@ -82,18 +82,16 @@ struct TCall {
   }
 };
 
-void CheckNonce(std::span<const std::uint8_t> Nonce) {
-  Modes::RequireSizeWithin("nonce", Nonce.size(), 1, SIZE_MAX);
-}
+void CheckNonce(std::span<const std::uint8_t> Nonce) { Modes::RequireSizeWithin("nonce", Nonce.size(), 1, SIZE_MAX); }
 
 }  // namespace
 
 TGcm::TGcm(std::span<const std::uint8_t> Key) : FKey(Key) {
   alignas(16) std::uint8_t h[16] = {};
   Modes::TCounter zero{0, 0};
-  Modes::Crypt(Modes::InForce(), Modes::View(FKey.State()), zero, TCounting::Whole, nullptr, nullptr, 0,
-               {.Lead = h});
-  Modes::MakeHashKey(h, *FHash);
+  const Modes::TKernelSet kernels = Modes::InForce();
+  Modes::Crypt(kernels, Modes::View(FKey.State()), zero, TCounting::Whole, nullptr, nullptr, 0, {.Lead = h});
+  Modes::MakeHashKey(*kernels.Ghash, h, *FHash);
   SecureZero(h, sizeof h);
 }
 

@@ -16,11 +16,22 @@ std::uint64_t LoadBig(const std::uint8_t* p) {
 
 }  // namespace
 
-void MakeHashKey(const std::uint8_t H[16], Core::HashKey& Out) {
-  std::uint64_t* power = Out.Powers[15];
-  power[0] = LoadBig(H + 8);
-  power[1] = LoadBig(H);
-  for (int i = 14; i >= 0; --i) Core::Kernels::GhashMultiplyPortable(Out.Powers[i + 1], Out.Powers[15], Out.Powers[i]);
+// A single block folds into the hash with H alone, the last power, so the
+// powers can be made from the last one up: each is the one after times H.
+void MakeHashKey(const GhashKernel& Kernel, const std::uint8_t H[16], Core::HashKey& Out) {
+  constexpr std::size_t last = Core::HashPowers - 1;
+  Out = {};
+  Out.Powers[last][0] = LoadBig(H + 8);
+  Out.Powers[last][1] = LoadBig(H);
+  const std::uint8_t zero[16] = {};
+  std::uint8_t y[16];
+  std::memcpy(y, H, 16);
+  for (std::size_t i = last; i-- > 0;) {
+    Kernel.Absorb(Out, y, zero, 1);
+    Out.Powers[i][0] = LoadBig(y + 8);
+    Out.Powers[i][1] = LoadBig(y);
+  }
+  SecureZero(y, sizeof y);
 }
 
 void AbsorbPadded(const GhashKernel& Kernel, const Core::HashKey& Key, std::uint8_t Y[16],

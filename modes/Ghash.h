@@ -24,8 +24,9 @@ struct GhashKernel {
   GhashFn Absorb;
 };
 
-// The powers of H, from H's 16 bytes (the encryption of the zero block).
-void MakeHashKey(const std::uint8_t H[16], Core::HashKey& Out);
+// The powers of H, from H's 16 bytes (the encryption of the zero block),
+// each the one before times H on the kernel given.
+void MakeHashKey(const GhashKernel& Kernel, const std::uint8_t H[16], Core::HashKey& Out);
 
 // The kernels this CPU offers: "portable_ct" on every CPU, then as the CPU has
 // them "pclmul" and "avx512_vpclmul"; later is faster.

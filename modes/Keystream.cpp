@@ -72,14 +72,13 @@ void StoreCounter(TCounter C, std::uint8_t Block[16]) {
 }
 
 TCounter Advance(TCounter C, std::uint64_t N, TCounting How) {
-  if (How == TCounting::Low32)
-    return {C.High, (C.Low & 0xFFFFFFFF00000000u) | static_cast<std::uint32_t>(C.Low + N)};
+  if (How == TCounting::Low32) return {C.High, (C.Low & 0xFFFFFFFF00000000u) | static_cast<std::uint32_t>(C.Low + N)};
   const std::uint64_t low = C.Low + N;
   return {C.High + Carry(C.Low, N, low), low};
 }
 
-void Crypt(const TKernelSet& Kernels, const Core::KeyView& Key, TCounter& C, TCounting How,
-           const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, TStreamEnds Ends) {
+void Crypt(const TKernelSet& Kernels, const Core::KeyView& Key, TCounter& C, TCounting How, const std::uint8_t* In,
+           std::uint8_t* Out, std::size_t Bytes, TStreamEnds Ends) {
   std::size_t lead = Ends.Lead != nullptr ? 16 : 0;
   if (Bytes == 0 && lead == 0) return;
   const CounterKernel& counter = *Kernels.Counter;

@@ -41,7 +41,7 @@ struct TStreamEnds {
 // the last block used. In and Out are the same bytes or apart.
 // The set's independent-block kernel encrypts the counter blocks; its counter
 // kernel makes them and adds the keystream.
-void Crypt(const TKernelSet& Kernels, const Core::KeyView& Key, TCounter& C, TCounting How,
-           const std::uint8_t* In, std::uint8_t* Out, std::size_t Bytes, TStreamEnds Ends = {});
+void Crypt(const TKernelSet& Kernels, const Core::KeyView& Key, TCounter& C, TCounting How, const std::uint8_t* In,
+           std::uint8_t* Out, std::size_t Bytes, TStreamEnds Ends = {});
 
 }  // namespace Twofish::Modes

@@ -16,12 +16,14 @@ using Modes::TKernelSet;
 using Modes::TModeAccess;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::string_view Independent = "independent", Chained = "chained", Counter = "counter", Ghash = "GHASH";
+constexpr std::string_view Independent = "independent", Chained = "chained", Counter = "counter", Ghash = "GHASH",
+                           Whitening = "whitening";
 
 Bytes FromHex(std::string_view Hex) {
   auto nibble = [](char c) { return static_cast<std::uint8_t>(c <= '9' ? c - '0' : c - 'a' + 10); };
   Bytes b(Hex.size() / 2);
-  for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(nibble(Hex[2 * i]) << 4 | nibble(Hex[2 * i + 1]));
+  for (std::size_t i = 0; i < b.size(); ++i)
+    b[i] = static_cast<std::uint8_t>(nibble(Hex[2 * i]) << 4 | nibble(Hex[2 * i + 1]));
   return b;
 }
 
@@ -182,17 +184,17 @@ bool XtsAgrees(const TKernelSet& Set, const TKernelSet& Reference) {
 
 struct TMode {
   std::string_view Name;
-  bool Independent, Chained, Counter, Ghash;  // the parts it has
+  bool Independent, Chained, Counter, Ghash, Whitening;  // the parts it has
   bool (*Answers)(const TKernelSet&);
   bool (*Agrees)(const TKernelSet& Set, const TKernelSet& Reference);
 };
 
 constexpr TMode ModesTable[] = {
-    {"CTR", true, false, true, false, CtrAnswers, CtrAgrees},
-    {"GCM", true, false, true, true, GcmAnswers, GcmAgrees},
-    {"CMAC", false, true, false, false, CmacAnswers, CmacAgrees},
-    {"OCB", true, true, false, false, OcbAnswers, OcbAgrees},
-    {"XTS", true, true, false, false, XtsAnswers, XtsAgrees},
+    {"CTR", true, false, true, false, false, CtrAnswers, CtrAgrees},
+    {"GCM", true, false, true, true, false, GcmAnswers, GcmAgrees},
+    {"CMAC", false, true, false, false, false, CmacAnswers, CmacAgrees},
+    {"OCB", true, true, false, false, true, OcbAnswers, OcbAgrees},
+    {"XTS", true, true, false, false, true, XtsAnswers, XtsAgrees},
 };
 
 std::vector<TModeKernelInfo> Describe(const TKernelSet& s) {
@@ -202,6 +204,7 @@ std::vector<TModeKernelInfo> Describe(const TKernelSet& s) {
     if (m.Chained) out.push_back({m.Name, Chained, s.Chained->Name, Modes::ConstantTime(*s.Chained)});
     if (m.Counter) out.push_back({m.Name, Counter, s.Counter->Name, true});
     if (m.Ghash) out.push_back({m.Name, Ghash, s.Ghash->Name, true});
+    if (m.Whitening) out.push_back({m.Name, Whitening, s.Whitening->Name, true});
   }
   return out;
 }
@@ -222,17 +225,22 @@ bool SetFor(const TModeKernelInfo& Info, TKernelSet& Set) {
   } else if (Info.Part == Ghash) {
     for (const Modes::GhashKernel& g : Modes::GhashKernels())
       if (g.Name == Info.Kernel) return Set.Ghash = &g, true;
+  } else if (Info.Part == Whitening) {
+    for (const Modes::WhiteningKernel& w : Modes::WhiteningKernels())
+      if (w.Name == Info.Kernel) return Set.Whitening = &w, true;
   }
   return false;
 }
 
-// The one-block reference, the tables and the portable GHASH.
+// The one-block reference, the tables and the portable GHASH, counter and
+// whitening kernels.
 TKernelSet Reference() {
   TKernelSet r = Modes::Under(TKernelPolicy::Default);
   r.Independent = &Modes::IndependentKernels().front();
   r.Chained = &Modes::ChainedKernels().front();
   r.Ghash = &Modes::GhashKernels().front();
   r.Counter = &Modes::CounterKernels().front();
+  r.Whitening = &Modes::WhiteningKernels().front();
   return r;
 }
 
@@ -255,6 +263,8 @@ std::vector<TModeKernelInfo> OfferedModeKernels() {
       for (const Modes::CounterKernel& c : Modes::CounterKernels()) out.push_back({m.Name, Counter, c.Name, true});
     if (m.Ghash)
       for (const Modes::GhashKernel& g : Modes::GhashKernels()) out.push_back({m.Name, Ghash, g.Name, true});
+    if (m.Whitening)
+      for (const Modes::WhiteningKernel& w : Modes::WhiteningKernels()) out.push_back({m.Name, Whitening, w.Name, true});
   }
   return out;
 }

@@ -6,7 +6,6 @@
 
 #include <bit>
 #include <cstring>
-#include <utility>
 
 #include "core/BlockCipher.h"
 #include "modes/Arguments.h"
@@ -46,9 +45,17 @@ struct Offsets {
   const std::uint8_t (*L)[16];
   std::uint64_t Index = 0;
 
-  Block operator()() {
-    Current ^= Block::Load(L[__builtin_ctzll(++Index)]);  // never zero: 2^64 blocks are out of reach
-    return Current;
+  // The next N offsets into Values, 16 bytes each; the state is kept in
+  // locals meanwhile, so that it stays in registers.
+  void Fill(std::uint8_t* Values, std::size_t N) {
+    Block c = Current;
+    std::uint64_t i = Index;
+    for (std::size_t j = 0; j < N; ++j) {
+      c ^= Block::Load(L[__builtin_ctzll(++i)]);  // never zero: 2^64 blocks are out of reach
+      c.Store(Values + 16 * j);
+    }
+    Current = c;
+    Index = i;
   }
 };
 
@@ -98,9 +105,10 @@ struct Call {
   Block Dollar;
 
   // The offset of block 0 from the nonce: the nonce's block with its last six
-  // bits cleared, encrypted, stretched to 192 bits by adding its first 64 to
-  // its bits 8 to 71, and taken from bit "those six bits" on. The shifts are
-  // by the nonce, which is not secret.
+  // bits cleared, encrypted, stretched to 192 bits by appending the sum of
+  // its first 64 bits and its bits 8 to 71, and read from the bit that those
+  // six bits number. The shifts are by the nonce, which is not secret, and
+  // take the same time whatever their amount.
   Block Start(std::span<const std::uint8_t> Nonce) const {
     std::uint8_t n[16]{};
     std::memcpy(n + 16 - Nonce.size(), Nonce.data(), Nonce.size());
@@ -133,7 +141,9 @@ struct Call {
     for (const Block& b : Extra) more[extras++] = b;
     const std::uint8_t* a = Ad.data();
     Offsets offsets{Block{}, L};
-    sum = Modes::SumCiphered(E.Independent->Encrypt, Key, a, m, offsets, std::span<Block>(more, extras));
+    sum = Modes::SumCiphered(
+        *E.Whitening, E.Independent->Encrypt, Key, a, m, [&offsets](std::uint8_t* v, std::size_t n) { offsets.Fill(v, n); },
+        std::span<Block>(more, extras));
     if (r != 0) sum ^= more[0];
     std::copy(more + (r != 0), more + extras, Extra.begin());
     SecureZero(more, sizeof more);
@@ -180,7 +190,8 @@ void TOcb::SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8
   const Block adHash = c.Hash(Ad, std::span<Block>(pad, r != 0));
 
   Offsets offsets{start, c.L};
-  Block check = Modes::Whitened<Modes::Sum::Taken>(c.E.Independent->Encrypt, c.Key, in, out, m, offsets);
+  Block check = Modes::Whitened<Modes::Sum::Taken>(*c.E.Whitening, c.E.Independent->Encrypt, c.Key, in, out, m,
+                                                   [&offsets](std::uint8_t* v, std::size_t n) { offsets.Fill(v, n); });
 
   Block tag;
   if (r != 0) {
@@ -234,7 +245,8 @@ void TOcb::Unseal(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t
   const Block adHash = c.Hash(Ad, std::span<Block>(pad, r != 0));
 
   Offsets offsets{start, c.L};
-  Block check = Modes::Whitened<Modes::Sum::Given>(c.E.Independent->Decrypt, c.Key, in, out, m, offsets);
+  Block check = Modes::Whitened<Modes::Sum::Given>(*c.E.Whitening, c.E.Independent->Decrypt, c.Key, in, out, m,
+                                                   [&offsets](std::uint8_t* v, std::size_t n) { offsets.Fill(v, n); });
 
   if (r != 0) {
     std::uint8_t bytes[16]{};

@@ -1,8 +1,10 @@
 // Blocks that a mode XORs with a whitening value on the way into the cipher
 // and again on the way out (OCB's offsets, XTS's tweaks), run through an
 // independent-block kernel a batch at a time, the kernel over a whole batch
-// in one call, in an aligned buffer on the stack that is wiped before the
-// run returns. The whitening values are made twice rather than stored.
+// in one call. The values of a batch are made into an aligned buffer on the
+// stack, added to the blocks into a second one, where the cipher runs, and
+// added again on the way out, by the whitening kernel of the set; both
+// buffers are wiped before the run returns.
 #pragma once
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include "core/BlockCipher.h"
 #include "modes/Block.h"
+#include "modes/WhiteningKernel.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Modes {
@@ -25,72 +28,71 @@ inline constexpr std::size_t WhitenedBatch = 256;
 // input or those of its output.
 enum class Sum { None, Taken, Given };
 
-// The sum of the Blocks blocks at In, each whitened with the next value of
-// White() and ciphered by Fn (OCB's hash of the associated data). The Extra
-// blocks, if any, go through Fn as they are with the last batch (or after
-// it, when it is full) and are replaced by their output. The batch buffer is
-// wiped; White is copied in and back out, and the caller wipes it.
-template <class W>
-Block SumCiphered(Core::BlocksFn Fn, const Core::KeyView& Key, const std::uint8_t* In, std::size_t Blocks, W& White,
-                  std::span<Block> Extra = {}) {
-  alignas(64) Block data[WhitenedBatch];
-  W next = White;
-  Block sum{};
-  std::size_t used = 0, first = 0;
-  bool extraDone = Extra.empty();
-  do {
-    const std::size_t n = std::min(Blocks - first, WhitenedBatch);
-    for (std::size_t j = 0; j < n; ++j) data[j] = Block::Load(In + 16 * (first + j)) ^ next();
-    std::size_t k = n;
-    const bool withExtra = !extraDone && first + n == Blocks && n + Extra.size() <= WhitenedBatch;
-    if (withExtra) {
-      std::copy(Extra.begin(), Extra.end(), data + n);
-      k += Extra.size();
-      extraDone = true;
-    }
-    if (k > 0) Fn(Key, reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data), k);
-    used = std::max(used, k);
-    for (std::size_t j = 0; j < n; ++j) sum ^= data[j];
-    if (withExtra) std::copy(data + n, data + k, Extra.begin());
-    first += n;
-  } while (first < Blocks || !extraDone);
-  White = next;
-  SecureZero(data, used * sizeof(Block));
-  return sum;
-}
-
-// Blocks blocks from In to Out (the same bytes or apart): block j is
-// whitened with the next value of White() into an aligned buffer on the
-// stack, ciphered there by Fn, and whitened again into Out with the same
-// value, made again from a copy of White's state; returns the sum that S
-// names (Taken: of In's blocks; Given: of Out's). The buffer is wiped; White
-// is copied in and back out, and the caller wipes it.
-template <Sum S, class W>
-Block Whitened(Core::BlocksFn Fn, const Core::KeyView& Key, const std::uint8_t* In, std::uint8_t* Out,
-               std::size_t Blocks, W& White) {
-  alignas(64) Block data[WhitenedBatch];
-  W next = White;
-  Block sum{};
+// Blocks blocks from In to Out (the same bytes or apart) through Fn, block j
+// whitened before and after with value j; Make(Values, n) writes the next n
+// values, 16 bytes each. Returns the sum that S names.
+template <Sum S, class M>
+Block Whitened(const WhiteningKernel& Wk, Core::BlocksFn Fn, const Core::KeyView& Key, const std::uint8_t* In,
+               std::uint8_t* Out, std::size_t Blocks, M&& Make) {
+  alignas(64) std::uint8_t data[WhitenedBatch * 16];
+  alignas(64) std::uint8_t values[WhitenedBatch * 16];
+  alignas(16) std::uint8_t sum[16]{};
   for (std::size_t first = 0; first < Blocks; first += WhitenedBatch) {
     const std::size_t n = std::min(Blocks - first, WhitenedBatch);
     const std::uint8_t* in = In + 16 * first;
     std::uint8_t* out = Out + 16 * first;
-    W again = next;
-    for (std::size_t j = 0; j < n; ++j) {
-      const Block b = Block::Load(in + 16 * j);
-      if constexpr (S == Sum::Taken) sum ^= b;
-      data[j] = b ^ next();
-    }
-    Fn(Key, reinterpret_cast<const std::uint8_t*>(data), reinterpret_cast<std::uint8_t*>(data), n);
-    for (std::size_t j = 0; j < n; ++j) {
-      const Block b = data[j] ^ again();
-      if constexpr (S == Sum::Given) sum ^= b;
-      b.Store(out + 16 * j);
-    }
+    Make(values, n);
+    if constexpr (S == Sum::Taken) Wk.Sum(in, n, sum);
+    Wk.Add(data, in, values, 16 * n);
+    // The next batch's input on its way into the cache while the cipher
+    // runs (a prefetch never faults, past the end either).
+    for (std::size_t b = 0; b < 16 * WhitenedBatch; b += 64) __builtin_prefetch(in + 16 * n + b, 0);
+    Fn(Key, data, data, n);
+    Wk.Add(out, data, values, 16 * n);
+    if constexpr (S == Sum::Given) Wk.Sum(out, n, sum);
   }
-  White = next;
-  SecureZero(data, std::min(Blocks, WhitenedBatch) * sizeof(Block));
-  return sum;
+  const std::size_t used = 16 * std::min(Blocks, WhitenedBatch);
+  SecureZero(data, used);
+  SecureZero(values, used);
+  const Block r = Block::Load(sum);
+  SecureZero(sum, sizeof sum);
+  return r;
+}
+
+// The sum of the Blocks blocks at In, each whitened as above and ciphered by
+// Fn (OCB's hash of the associated data). The Extra blocks, if any, go
+// through Fn as they are with the last batch (or after it, when it is full)
+// and are replaced by their output.
+template <class M>
+Block SumCiphered(const WhiteningKernel& Wk, Core::BlocksFn Fn, const Core::KeyView& Key, const std::uint8_t* In,
+                  std::size_t Blocks, M&& Make, std::span<Block> Extra = {}) {
+  alignas(64) std::uint8_t data[WhitenedBatch * 16];
+  alignas(64) std::uint8_t values[WhitenedBatch * 16];
+  alignas(16) std::uint8_t sum[16]{};
+  std::size_t used = 0, first = 0;
+  bool extraDone = Extra.empty();
+  do {
+    const std::size_t n = std::min(Blocks - first, WhitenedBatch);
+    Make(values, n);
+    Wk.Add(data, In + 16 * first, values, 16 * n);
+    std::size_t k = n;
+    const bool withExtra = !extraDone && first + n == Blocks && n + Extra.size() <= WhitenedBatch;
+    if (withExtra) {
+      for (const Block& b : Extra) b.Store(data + 16 * k++);
+      extraDone = true;
+    }
+    if (k > 0) Fn(Key, data, data, k);
+    used = std::max(used, k);
+    Wk.Sum(data, n, sum);
+    if (withExtra)
+      for (std::size_t e = 0; e < Extra.size(); ++e) Extra[e] = Block::Load(data + 16 * (n + e));
+    first += n;
+  } while (first < Blocks || !extraDone);
+  SecureZero(data, 16 * used);
+  SecureZero(values, 16 * std::min(Blocks, WhitenedBatch));
+  const Block r = Block::Load(sum);
+  SecureZero(sum, sizeof sum);
+  return r;
 }
 
 }  // namespace Twofish::Modes

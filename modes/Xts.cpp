@@ -37,6 +37,14 @@ struct Tweaks {
     SecureZero(bytes, sizeof bytes);
   }
 
+  // The next N tweaks into Values, by the whitening kernel.
+  void Fill(const Modes::WhiteningKernel& Kernel, std::uint8_t* Values, std::size_t N) {
+    Kernel.Tweaks(Low, High, Values, N);
+    Low = Modes::LoadLittle64(Values + 16 * (N - 1));
+    High = Modes::LoadLittle64(Values + 16 * (N - 1) + 8);
+    (void)(*this)();
+  }
+
   Block operator()() {
     Block b;
     if constexpr (std::endian::native == std::endian::little) {
@@ -113,10 +121,11 @@ void TXts::Run(const Modes::TKernelSet& e, const std::uint8_t* Tweak, std::span<
   const std::size_t m = In.size() / 16, r = In.size() % 16;
   const std::uint8_t* in = In.data();
   std::uint8_t* out = Out.data();
+  auto make = [&tweaks, &e](std::uint8_t* v, std::size_t n) { tweaks.Fill(*e.Whitening, v, n); };
   if constexpr (Encrypting) {
-    Modes::Whitened<Modes::Sum::None>(e.Independent->Encrypt, key, in, out, m, tweaks);
+    Modes::Whitened<Modes::Sum::None>(*e.Whitening, e.Independent->Encrypt, key, in, out, m, make);
   } else {
-    Modes::Whitened<Modes::Sum::None>(e.Independent->Decrypt, key, in, out, r == 0 ? m : m - 1, tweaks);
+    Modes::Whitened<Modes::Sum::None>(*e.Whitening, e.Independent->Decrypt, key, in, out, r == 0 ? m : m - 1, make);
   }
   if (r != 0) Steal<Encrypting>(e, key, tweaks, in + 16 * (m - 1), out + 16 * (m - 1), r);
   SecureZero(&tweaks, sizeof tweaks);

@@ -13,14 +13,12 @@ namespace Twofish::Core::Kernels {
 // Any CPU: integer multiplies on operands whose bits are spread apart, so no
 // carry reaches a bit that counts.
 void GhashPortable(const HashKey& Key, std::uint8_t Y[16], const std::uint8_t* Data, std::size_t Blocks);
-// A * B in the field, the elements in the form of HashKey's powers.
-void GhashMultiplyPortable(const std::uint64_t A[2], const std::uint64_t B[2], std::uint64_t Out[2]);
 
 // x86 with PCLMULQDQ and SSSE3 only: eight blocks per reduction.
 void GhashPclmul(const HashKey& Key, std::uint8_t Y[16], const std::uint8_t* Data, std::size_t Blocks);
 
-// x86 with AVX-512 F, BW, VL and VPCLMULQDQ only: sixteen blocks per
-// reduction, four in each register.
+// x86 with AVX-512 F, BW, VL and VPCLMULQDQ only: 32 blocks per reduction,
+// four in each register.
 void GhashAvx512Clmul(const HashKey& Key, std::uint8_t Y[16], const std::uint8_t* Data, std::size_t Blocks);
 
 }  // namespace Twofish::Core::Kernels

@@ -69,7 +69,8 @@ void XorStreamAvx512(std::uint8_t* Out, const std::uint8_t* In, const std::uint8
     _mm512_storeu_si512(Out, _mm512_xor_si512(_mm512_loadu_si512(In), _mm512_loadu_si512(Stream)));
   if (Bytes > 0) {
     const __mmask64 m = _cvtu64_mask64((~std::uint64_t{0}) >> (64 - Bytes));
-    _mm512_mask_storeu_epi8(Out, m, _mm512_xor_si512(_mm512_maskz_loadu_epi8(m, In), _mm512_maskz_loadu_epi8(m, Stream)));
+    _mm512_mask_storeu_epi8(Out, m,
+                            _mm512_xor_si512(_mm512_maskz_loadu_epi8(m, In), _mm512_maskz_loadu_epi8(m, Stream)));
   }
 }
 

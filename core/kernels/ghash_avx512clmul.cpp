@@ -1,7 +1,8 @@
-// GHASH with VPCLMULQDQ on AVX-512 registers: four blocks a register, sixteen
-// blocks, each times its own power of H, summed before one reduction. A
-// last run short of sixteen is loaded under masks, so the absent blocks and
-// powers are zeros. Built with AVX-512 F, BW and VL, PCLMULQDQ and
+// GHASH with VPCLMULQDQ on AVX-512 registers: four blocks a register, 32
+// blocks, each times its own power of H, summed before one reduction, which
+// is what waits on the hash before: the longer the run, the less the hash
+// waits. A last run short of 32 is loaded under masks, so the absent blocks
+// and powers are zeros. Built with AVX-512 F, BW and VL, PCLMULQDQ and
 // VPCLMULQDQ; called only when the CPU has them.
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -47,8 +48,8 @@ struct Sums {
   void Add(Z x, Z h) {
     Lo = _mm512_xor_si512(Lo, _mm512_clmulepi64_epi128(x, h, 0x00));
     Hi = _mm512_xor_si512(Hi, _mm512_clmulepi64_epi128(x, h, 0x11));
-    Mid = _mm512_xor_si512(Mid, _mm512_xor_si512(_mm512_clmulepi64_epi128(x, h, 0x01),
-                                                  _mm512_clmulepi64_epi128(x, h, 0x10)));
+    Mid = _mm512_xor_si512(
+        Mid, _mm512_xor_si512(_mm512_clmulepi64_epi128(x, h, 0x01), _mm512_clmulepi64_epi128(x, h, 0x10)));
   }
 
   Clmul::V Reduced() const {
@@ -60,10 +61,12 @@ struct Sums {
   }
 };
 
-// Y = (Y ^ X0) H^16 ^ X1 H^15 ^ ... ^ X15 H.
-Clmul::V Sixteen(const HashKey& Key, Clmul::V y, const std::uint8_t* Data) {
+constexpr std::size_t Run = HashPowers;
+
+// Y = (Y ^ X0) H^32 ^ X1 H^31 ^ ... ^ X31 H.
+Clmul::V Whole(const HashKey& Key, Clmul::V y, const std::uint8_t* Data) {
   Sums s;
-  for (int q = 0; q < 4; ++q) {
+  for (std::size_t q = 0; q < Run / 4; ++q) {
     Z x = Reversed(_mm512_loadu_si512(Data + 64 * q));
     if (q == 0) x = _mm512_xor_si512(x, _mm512_zextsi128_si512(y));
     s.Add(x, _mm512_load_si512(Key.Powers[4 * q]));
@@ -71,10 +74,10 @@ Clmul::V Sixteen(const HashKey& Key, Clmul::V y, const std::uint8_t* Data) {
   return s.Reduced();
 }
 
-// The same for n < 16 blocks, with H^n .. H.
+// The same for n < 32 blocks, with H^n .. H.
 Clmul::V Fewer(const HashKey& Key, Clmul::V y, const std::uint8_t* Data, std::size_t n) {
   Sums s;
-  const std::uint64_t* powers = Key.Powers[16 - n];
+  const std::uint64_t* powers = Key.Powers[Run - n];
   for (std::size_t q = 0; 4 * q < n; ++q) {
     const std::size_t count = n - 4 * q < 4 ? n - 4 * q : 4;
     const __mmask8 m = static_cast<__mmask8>((1u << (2 * count)) - 1);
@@ -89,7 +92,7 @@ Clmul::V Fewer(const HashKey& Key, Clmul::V y, const std::uint8_t* Data, std::si
 
 void GhashAvx512Clmul(const HashKey& Key, std::uint8_t Y[16], const std::uint8_t* Data, std::size_t Blocks) {
   Clmul::V y = Clmul::Reversed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(Y)));
-  for (; Blocks >= 16; Blocks -= 16, Data += 256) y = Sixteen(Key, y, Data);
+  for (; Blocks >= Run; Blocks -= Run, Data += 16 * Run) y = Whole(Key, y, Data);
   if (Blocks > 0) y = Fewer(Key, y, Data, Blocks);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(Y), Clmul::Reversed(y));
 }

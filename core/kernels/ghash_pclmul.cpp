@@ -17,13 +17,13 @@ using Clmul::V;
 V Load(const std::uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
 V Power(const HashKey& Key, std::size_t i) { return _mm_load_si128(reinterpret_cast<const V*>(Key.Powers[i])); }
 
-// Y = (Y ^ X0) H^n ^ X1 H^(n-1) ^ ... ^ X(n-1) H, n <= 16.
+// Y = (Y ^ X0) H^n ^ X1 H^(n-1) ^ ... ^ X(n-1) H, n <= 32.
 V Fold(const HashKey& Key, V y, const std::uint8_t* Data, std::size_t n) {
   Clmul::Wide w;
   for (std::size_t j = 0; j < n; ++j) {
     V x = Clmul::Reversed(Load(Data + 16 * j));
     if (j == 0) x = Clmul::Xor(x, y);
-    Clmul::Accumulate(w, x, Power(Key, 16 - n + j));
+    Clmul::Accumulate(w, x, Power(Key, HashPowers - n + j));
   }
   return Clmul::Reduce(w);
 }

@@ -79,12 +79,8 @@ void StoreBig(std::uint8_t* p, std::uint64_t v) {
 
 }  // namespace
 
-void GhashMultiplyPortable(const std::uint64_t A[2], const std::uint64_t B[2], std::uint64_t Out[2]) {
-  Multiply(A, B, Out);
-}
-
 void GhashPortable(const HashKey& Key, std::uint8_t Y[16], const std::uint8_t* Data, std::size_t Blocks) {
-  const std::uint64_t* h = Key.Powers[15];
+  const std::uint64_t* h = Key.Powers[HashPowers - 1];
   std::uint64_t y[2] = {LoadBig(Y + 8), LoadBig(Y)};
   for (; Blocks > 0; --Blocks, Data += 16) {
     y[0] ^= LoadBig(Data + 8);

@@ -53,7 +53,7 @@ class TWOFISH_API TCmac {
   struct TState {
     std::uint8_t K1[16], K2[16];  // the subkeys for a whole and a padded last block
     std::uint8_t Chain[16];
-    std::uint8_t Last[16];        // the message's last bytes, held until more come or Final
+    std::uint8_t Last[16];  // the message's last bytes, held until more come or Final
     std::uint8_t Held;
   };
 

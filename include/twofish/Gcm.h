@@ -36,8 +36,8 @@ class TWOFISH_API TGcm {
   // Out.size() == Plain.size() + 16. An empty nonce, a longer plaintext, an
   // output of another size or one that overlaps Plain other than at its
   // start throw EInputError before anything is read or written.
-  void Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
-            std::span<const std::uint8_t> Plain, std::span<std::uint8_t> Out) const;
+  void Seal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Plain,
+            std::span<std::uint8_t> Out) const;
 
   // Out.size() == Sealed.size() - 16; Sealed shorter than 16 bytes throws
   // EInputError, as do the refusals of Seal.
@@ -56,12 +56,10 @@ class TWOFISH_API TGcm {
   // The operations on the kernels given (TModeAccess, for tests and the
   // self-test); the public ones take those in force.
   friend struct Modes::TModeAccess;
-  void SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
-                std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Plain,
-                std::span<std::uint8_t> Out) const;
-  bool OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
-                std::span<const std::uint8_t> Ad, std::span<const std::uint8_t> Sealed,
-                std::span<std::uint8_t> Out) const;
+  void SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
+                std::span<const std::uint8_t> Plain, std::span<std::uint8_t> Out) const;
+  bool OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
+                std::span<const std::uint8_t> Sealed, std::span<std::uint8_t> Out) const;
 
   TModeKey FKey;
   TWiped<Core::HashKey> FHash;

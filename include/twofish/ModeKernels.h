@@ -2,7 +2,8 @@
 //
 // A mode's work has parts: the cipher's blocks, independent (CTR, GCM, OCB,
 // XTS) or chained (CMAC, and the blocks OCB and XTS must have one at a time),
-// the making of counter blocks (CTR, GCM) and GCM's hash.
+// the making of counter blocks (CTR, GCM), GCM's hash, and the whitening of
+// OCB's and XTS's blocks with offsets or tweaks.
 // The cipher's blocks run on the kernel that the policy (KernelPolicy.h)
 // picks for that kind of work; every counter and GHASH kernel is constant
 // time, so every policy takes the fastest.
@@ -18,7 +19,7 @@ namespace Twofish {
 
 struct TModeKernelInfo {
   std::string_view Mode;    // "CTR", "GCM", "CMAC", "OCB", "XTS"
-  std::string_view Part;    // "independent" or "chained" (the cipher's blocks), "counter" or "GHASH"
+  std::string_view Part;    // "independent" or "chained" (the cipher's blocks), "counter", "GHASH" or "whitening"
   std::string_view Kernel;  // the kernel's name
   // No load address and no branch depends on the key or the data.
   bool ConstantTime;

@@ -10,8 +10,8 @@ check "grep -q '^  independent .*: ' out.txt && grep -q '^  key setup: ' out.txt
 check "grep -q '^modes:$' out.txt && grep -q '^  CTR: .* (independent), ' out.txt &&
   grep -q '^  GCM: .* (independent), .* (counter), .* (GHASH), ' out.txt && grep -q '^  CMAC: tables (chained), not constant time$' out.txt" \
   "--version does not name the kernels of each mode"
-check "grep -q '^  OCB: .* (independent), tables (chained), not constant time$' out.txt &&
-  grep -q '^  XTS: .* (independent), tables (chained), not constant time$' out.txt" \
+check "grep -q '^  OCB: .* (independent), tables (chained), .* (whitening), not constant time$' out.txt &&
+  grep -q '^  XTS: .* (independent), tables (chained), .* (whitening), not constant time$' out.txt" \
   "--version does not name OCB's and XTS's kernels, the single blocks on the tables"
 run --kernels constant-time --version
 check "grep -q '^kernel policy: constant-time$' out.txt && grep -q '^  chained .*, constant time$' out.txt" \
@@ -49,7 +49,8 @@ check "grep -q '^ok  *kernel, independent portable_ct$' out.txt && grep -q '^ok 
 check "grep -q '^ok  *mode kernel, CTR independent reference$' out.txt && grep -q '^ok  *mode kernel, GCM GHASH portable_ct$' out.txt &&
   grep -q '^ok  *mode kernel, CMAC chained tables$' out.txt" "selftest does not check the kernels of each mode"
 check "grep -q '^ok  *mode kernel, OCB independent reference$' out.txt && grep -q '^ok  *mode kernel, OCB chained tables$' out.txt &&
-  grep -q '^ok  *mode kernel, XTS independent portable_ct$' out.txt && grep -q '^ok  *mode kernel, XTS chained portable_ct$' out.txt" \
+  grep -q '^ok  *mode kernel, XTS independent portable_ct$' out.txt && grep -q '^ok  *mode kernel, XTS chained portable_ct$' out.txt &&
+  grep -q '^ok  *mode kernel, XTS whitening portable$' out.txt" \
   "selftest does not check OCB's and XTS's kernels"
 run --kernels constant-time selftest
 expect_status 0 "selftest under the constant-time policy"

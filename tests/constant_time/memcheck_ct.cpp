@@ -27,28 +27,6 @@
 #include "core/KeyBuild.h"
 #include "core/KeySchedule.h"
 #include "core/Paths.h"
-#include "modes/CoreKernels.h"
-#include "modes/TagCompare.h"
-
-namespace Twofish {
-
-// Open short of its verdict, which is the caller's to branch on.
-struct TOcbInspector {
-  const TOcb& Ocb;
-  void Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
-              std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out, std::uint8_t* Tag) const {
-    Ocb.Unseal(Modes::InForce(), Nonce, Ad, Cipher, Out, Tag);
-  }
-};
-
-// The key states an XTS object holds.
-struct TXtsInspector {
-  const TXts& Xts;
-  const Core::Key& Data() const { return Xts.FData.State(); }
-  const Core::Key& Tweak() const { return Xts.FTweak.State(); }
-};
-
-}  // namespace Twofish
 
 namespace Twofish::Test {
 namespace {
@@ -81,11 +59,6 @@ struct Secrets : Core::Key {
             {Chain, sizeof Chain},     {Text, sizeof Text},         {Material, sizeof Material}};
   }
 };
-
-// The secret parts of a key state: all but its size.
-std::vector<std::pair<const void*, std::size_t>> KeyRegions(const Core::Key& k) {
-  return {{k.SubKeys, sizeof k.SubKeys}, {k.SBoxKeys, sizeof k.SBoxKeys}, {k.SBox, sizeof k.SBox}};
-}
 
 // What memcheck reported while Work ran.
 unsigned ReportsDuring(const std::function<void()>& Work) {
@@ -210,57 +183,6 @@ TEST_F(Memcheck, ComponentUnderTheConstantTimePolicyTouchesNoSecretAddressOrBran
       tf.CBCMACBlock(mac);
     });
     EXPECT_EQ(reports, 0u) << "key size " << static_cast<int>(size);
-  }
-  SetKernelPolicy(before);
-}
-
-// OCB and XTS under the constant-time policy: OCB's key setup and offsets,
-// its hash of the associated data, its checksum, its tag and the comparison
-// of tags; XTS's tweaks and its ciphertext stealing. Key, nonce, tweak,
-// associated data and text are secret; lengths and sector numbers are not.
-// XTS's key is set while public and its key states then marked secret: its
-// check that the halves differ is a verdict on the key, like a tag check's.
-TEST_F(Memcheck, OcbAndXtsUnderTheConstantTimePolicyTouchNoSecretAddressOrBranch) {
-  const TKernelPolicy before = KernelPolicy();
-  SetKernelPolicy(TKernelPolicy::ConstantTime);
-  if (!KernelInUse(TKernelWork::KeySetup).ConstantTime) GTEST_SKIP() << "this CPU has no constant-time key setup";
-  std::mt19937 rng(5);
-  auto random = [&rng](std::size_t n) {
-    std::vector<std::uint8_t> v(n);
-    for (auto& b : v) b = static_cast<std::uint8_t>(rng());
-    return v;
-  };
-  std::vector<std::uint8_t> key = random(64), nonce = random(12), tweak = random(16), ad = random(40),
-                            text = random(16 * 40), sealed(16 * 41), opened(16 * 40);
-  std::uint8_t tag[16];
-  const std::vector<std::pair<const void*, std::size_t>> secrets = {
-      {key.data(), key.size()}, {nonce.data(), nonce.size()}, {tweak.data(), tweak.size()},
-      {ad.data(), ad.size()},   {text.data(), text.size()}};
-  for (const std::size_t bytes : {16u, 24u, 32u}) {
-    const TXts xts{std::span(key).first(2 * bytes)};
-    for (const auto& [p, n] : secrets) Secret(p, n);
-    for (const Core::Key* k : {&TXtsInspector{xts}.Data(), &TXtsInspector{xts}.Tweak()})
-      for (const auto& [p, n] : KeyRegions(*k)) Secret(p, n);
-    const unsigned reports = ReportsDuring([&] {
-      const TOcb ocb{std::span(key).first(bytes)};
-      for (const std::size_t n : {0u, 1u, 16u, 17u, 100u, 600u}) {
-        ocb.Seal(nonce, ad, std::span(text).first(n), std::span(sealed).first(n + 16));
-        TOcbInspector{ocb}.Unseal(nonce, ad, std::span(sealed).first(n), std::span(opened).first(n), tag);
-        bool same = Modes::TagsEqual(tag, std::span(sealed).subspan(n, 16));
-        Public(&same, sizeof same);
-        EXPECT_TRUE(same) << n;
-      }
-      for (const std::size_t n : {16u, 17u, 31u, 32u, 100u, 600u}) {
-        xts.Encrypt(tweak, std::span(text).first(n), std::span(sealed).first(n));
-        xts.Decrypt(tweak, std::span(sealed).first(n), std::span(opened).first(n));
-        xts.EncryptSector(n, std::span(text).first(n), std::span(sealed).first(n));
-        xts.DecryptSector(n, std::span(sealed).first(n), std::span(opened).first(n));
-      }
-    });
-    for (const auto& [p, n] : secrets) Public(p, n);
-    for (const Core::Key* k : {&TXtsInspector{xts}.Data(), &TXtsInspector{xts}.Tweak()})
-      for (const auto& [p, n] : KeyRegions(*k)) Public(p, n);
-    EXPECT_EQ(reports, 0u) << "key size " << 8 * bytes;
   }
   SetKernelPolicy(before);
 }

@@ -1,9 +1,9 @@
 // Secret-dependent branches and addresses in the modes beyond the component,
 // found by valgrind's memcheck as memcheck_ct.cpp finds them in the kernels:
 // the GHASH kernels and the making of H's powers, every tag comparison, and
-// whole CTR, GCM and CMAC operations under the constant-time policy, with
-// the key, the hash key, the nonce, the associated data and the text all
-// marked undefined. What each operation returns is marked defined before the
+// whole CTR, GCM, CMAC, OCB and XTS operations under the constant-time
+// policy, with the key, the hash key, the nonce, the tweak, the associated
+// data and the text all marked undefined. What each operation returns is marked defined before the
 // test looks at it: that a tag matched is the caller's to know.
 //
 // GCM's Open is left out: it branches on whether the tag matched, which is
@@ -20,8 +20,29 @@
 #include <vector>
 
 #include <twofish/Twofish.h>
+#include "modes/CoreKernels.h"
 #include "modes/Ghash.h"
 #include "modes/TagCompare.h"
+
+namespace Twofish {
+
+// OCB's Open short of its verdict, which is the caller's to branch on.
+struct TOcbInspector {
+  const TOcb& Ocb;
+  void Unseal(std::span<const std::uint8_t> Nonce, std::span<const std::uint8_t> Ad,
+              std::span<const std::uint8_t> Cipher, std::span<std::uint8_t> Out, std::uint8_t* Tag) const {
+    Ocb.Unseal(Modes::InForce(), Nonce, Ad, Cipher, Out, Tag);
+  }
+};
+
+// The key states an XTS object holds.
+struct TXtsInspector {
+  const TXts& Xts;
+  const Core::Key& Data() const { return Xts.FData.State(); }
+  const Core::Key& Tweak() const { return Xts.FTweak.State(); }
+};
+
+}  // namespace Twofish
 
 namespace Twofish::Test {
 namespace {
@@ -58,7 +79,7 @@ TEST_F(Memcheck, GhashKernelsAndHashKeyTouchNoSecretAddressOrBranch) {
     Bytes y = SecretBytes(16, 3);
     Core::HashKey key;
     const unsigned reports = ReportsDuring([&] {
-      Modes::MakeHashKey(h.data(), key);
+      Modes::MakeHashKey(k, h.data(), key);
       for (std::size_t n : {1u, 3u, 8u, 15u, 16u, 17u, 40u}) k.Absorb(key, y.data(), data.data(), n);
     });
     EXPECT_EQ(reports, 0u) << k.Name;
@@ -117,6 +138,57 @@ TEST_F(Memcheck, ModesUnderTheConstantTimePolicyTouchNoSecretAddressOrBranch) {
     EXPECT_EQ(reports, 0u) << keyBytes << "-byte key";
     Public(&verified, sizeof verified);
     EXPECT_TRUE(verified);
+  }
+  SetKernelPolicy(before);
+}
+
+// The secret parts of a key state: all but its size.
+void MarkKey(const Core::Key& k, bool Secrets) {
+  for (const auto& [p, n] : {std::pair<const void*, std::size_t>{k.SubKeys, sizeof k.SubKeys},
+                             {k.SBoxKeys, sizeof k.SBoxKeys}, {k.SBox, sizeof k.SBox}})
+    Secrets ? Secret(p, n) : Public(p, n);
+}
+
+// OCB's key setup, offsets, hash of the associated data, checksum and tag,
+// and the tag comparison, Open's verdict aside; XTS's tweaks and its
+// ciphertext stealing, both ways, by tweak and by sector. XTS's key is set
+// while public and its key states then marked secret: its check that the
+// halves differ is a verdict on the key, like a tag check's.
+TEST_F(Memcheck, OcbAndXtsUnderTheConstantTimePolicyTouchNoSecretAddressOrBranch) {
+  const TKernelPolicy before = KernelPolicy();
+  SetKernelPolicy(TKernelPolicy::ConstantTime);
+  if (!KernelInUse(TKernelWork::KeySetup).ConstantTime) GTEST_SKIP() << "this CPU has no constant-time key setup";
+  for (const std::size_t bytes : {16u, 24u, 32u}) {
+    const Bytes key = SecretBytes(bytes, 12), nonce = SecretBytes(12, 13), tweak = SecretBytes(16, 14);
+    const Bytes ad = SecretBytes(40, 15), text = SecretBytes(16 * 40, 16);
+    Bytes xtsKey(2 * bytes);
+    for (std::size_t i = 0; i < xtsKey.size(); ++i) xtsKey[i] = static_cast<std::uint8_t>(i);
+    const TXts xts(xtsKey);
+    MarkKey(TXtsInspector{xts}.Data(), true);
+    MarkKey(TXtsInspector{xts}.Tweak(), true);
+    Bytes sealed(16 * 41), opened(16 * 40);
+    std::uint8_t tag[16];
+    bool same = true;
+    const unsigned reports = ReportsDuring([&] {
+      const TOcb ocb(key);
+      for (const std::size_t n : {0u, 1u, 16u, 17u, 100u, 600u}) {
+        ocb.Seal(nonce, ad, std::span(text).first(n), std::span(sealed).first(n + 16));
+        TOcbInspector{ocb}.Unseal(nonce, ad, std::span(sealed).first(n), std::span(opened).first(n), tag);
+        bool equal = Modes::TagsEqual(tag, std::span(sealed).subspan(n, 16));
+        Public(&equal, sizeof equal);
+        same = same && equal;
+      }
+      for (const std::size_t n : {16u, 17u, 31u, 32u, 100u, 600u}) {
+        xts.Encrypt(tweak, std::span(text).first(n), std::span(sealed).first(n));
+        xts.Decrypt(tweak, std::span(sealed).first(n), std::span(opened).first(n));
+        xts.EncryptSector(n, std::span(text).first(n), std::span(sealed).first(n));
+        xts.DecryptSector(n, std::span(sealed).first(n), std::span(opened).first(n));
+      }
+    });
+    MarkKey(TXtsInspector{xts}.Data(), false);
+    MarkKey(TXtsInspector{xts}.Tweak(), false);
+    EXPECT_EQ(reports, 0u) << 8 * bytes << "-bit keys";
+    EXPECT_TRUE(same);
   }
   SetKernelPolicy(before);
 }

@@ -129,3 +129,37 @@ TEST(Wiped, DestroyingLeavesZeros) {
 
 }  // namespace
 }  // namespace Twofish::Test
+
+namespace Twofish::Test {
+namespace {
+
+// Every byte a mode object holds is key-derived or position, so once it is
+// destroyed, or moved from, its memory holds only zeros.
+template <class T, class Make, class Use>
+void LeavesOnlyZeros(const char* Name, Make&& MakeOne, Use&& UseOne) {
+  alignas(T) std::uint8_t room[sizeof(T)] = {};
+  T* t = new (room) T(MakeOne());
+  UseOne(*t);
+  T moved(std::move(*t));
+  for (std::size_t i = 0; i < sizeof room; ++i) ASSERT_EQ(room[i], 0) << Name << " moved from, byte " << i;
+  *t = std::move(moved);
+  UseOne(*t);
+  t->~T();
+  for (std::size_t i = 0; i < sizeof room; ++i) ASSERT_EQ(room[i], 0) << Name << " destroyed, byte " << i;
+}
+
+TEST(Wiped, ModeObjectsLeaveOnlyZerosWhenDestroyedOrMovedFrom) {
+  const auto key = Counting(32), counter = Counting(16), data = Counting(40);
+  LeavesOnlyZeros<TCtr>("TCtr", [&] { return TCtr(key, counter); }, [&](TCtr& c) {
+    std::vector<std::uint8_t> out(21);
+    c.Apply(std::span(data).first(21), out);
+  });
+  LeavesOnlyZeros<TGcm>("TGcm", [&] { return TGcm(key); }, [&](TGcm& g) {
+    std::vector<std::uint8_t> out(data.size() + 16);
+    g.Seal(std::span(counter).first(12), {}, data, out);
+  });
+  LeavesOnlyZeros<TCmac>("TCmac", [&] { return TCmac(key); }, [&](TCmac& m) { m.Update(std::span(data).first(23)); });
+}
+
+}  // namespace
+}  // namespace Twofish::Test

@@ -78,8 +78,7 @@ TEST(Gcm, RefusalsWriteNothing) {
   EXPECT_THROW(gcm.Seal({}, {}, plain, std::span(buf).first(56)), EInputError) << "empty nonce";
   EXPECT_THROW(gcm.Seal(nonce, {}, plain, std::span(buf).first(55)), EInputError) << "short output";
   EXPECT_THROW(gcm.Seal(nonce, {}, plain, std::span(buf).first(57)), EInputError) << "long output";
-  EXPECT_THROW(gcm.Seal(nonce, {}, std::span(buf).subspan(1, 40), std::span(buf).first(56)), EInputError)
-      << "overlap";
+  EXPECT_THROW(gcm.Seal(nonce, {}, std::span(buf).subspan(1, 40), std::span(buf).first(56)), EInputError) << "overlap";
   EXPECT_THROW((void)gcm.Open(nonce, {}, std::span(buf).first(15), std::span(buf).subspan(40, 0)), EInputError)
       << "shorter than a tag";
   EXPECT_THROW((void)gcm.Open(nonce, {}, std::span(buf).first(56), std::span(buf).first(41)), EInputError)

@@ -1,6 +1,6 @@
-// The GHASH kernels: each against a bit-by-bit model of the field written
-// here, and against each other over every count of blocks around their
-// widths, from the same powers of H.
+// The GHASH kernels, each with the powers of H it makes itself, against a
+// bit-by-bit model of the field written here, over every count of blocks
+// around their widths and runs.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -46,19 +46,19 @@ Bytes ModelGhash(const Bytes& H, const Bytes& Y0, const Bytes& Data) {
 }
 
 TEST(Ghash, EveryKernelAgreesWithTheBitModel) {
-  const std::size_t counts[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 64, 100};
-  for (unsigned seed = 1; seed <= 4; ++seed) {
-    const Bytes h = Random(16, seed), y0 = Random(16, seed + 100), data = Random(100 * 16, seed + 200);
-    Core::HashKey key;
-    Modes::MakeHashKey(h.data(), key);
-    for (const Modes::GhashKernel& k : Modes::GhashKernels())
+  const std::size_t counts[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 32, 33, 47, 63, 64, 65, 100};
+  for (unsigned seed = 1; seed <= 4; ++seed)
+    for (const Modes::GhashKernel& k : Modes::GhashKernels()) {
+      const Bytes h = Random(16, seed), y0 = Random(16, seed + 100), data = Random(100 * 16, seed + 200);
+      Core::HashKey key;
+      Modes::MakeHashKey(k, h.data(), key);
       for (std::size_t n : counts) {
         const Bytes part(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(16 * n));
         Bytes y = y0;
         k.Absorb(key, y.data(), part.data(), n);
         EXPECT_EQ(ToHex(y), ToHex(ModelGhash(h, y0, part))) << k.Name << " " << n << " blocks, seed " << seed;
       }
-  }
+    }
 }
 
 // Hash keys whose bits are all set, or only the top or bottom one, reach
@@ -67,16 +67,15 @@ TEST(Ghash, ExtremeHashKeys) {
   std::vector<Bytes> keys = {Bytes(16, 0xFF), Bytes(16, 0), Bytes(16, 0)};
   keys[1][0] = 0x80;
   keys[2][15] = 0x01;
-  const Bytes data = Bytes(20 * 16, 0xFF);
-  for (const Bytes& h : keys) {
-    Core::HashKey key;
-    Modes::MakeHashKey(h.data(), key);
+  const Bytes data = Bytes(40 * 16, 0xFF);
+  for (const Bytes& h : keys)
     for (const Modes::GhashKernel& k : Modes::GhashKernels()) {
+      Core::HashKey key;
+      Modes::MakeHashKey(k, h.data(), key);
       Bytes y(16, 0xFF);
-      k.Absorb(key, y.data(), data.data(), 20);
+      k.Absorb(key, y.data(), data.data(), 40);
       EXPECT_EQ(ToHex(y), ToHex(ModelGhash(h, Bytes(16, 0xFF), data))) << k.Name << " H=" << ToHex(h);
     }
-  }
 }
 
 }  // namespace

@@ -24,13 +24,15 @@ TEST(ModeKernels, KernelsNotOfferedFailTheirCheck) {
 }
 
 // The modes follow the core's policy for the cipher's blocks, and take the
-// fastest GHASH kernel under every policy, since all of them are constant
-// time.
+// fastest GHASH, counter and whitening kernels under every policy, since all
+// of them are constant time.
 TEST(ModeKernels, EachPolicyPutsItsKernelsUnderTheModes) {
   for (const TKernelPolicy p : {TKernelPolicy::Default, TKernelPolicy::ConstantTime, TKernelPolicy::Fastest})
     for (const TModeKernelInfo& k : ModeKernelsUnder(p)) {
-      if (k.Part == "GHASH" || k.Part == "counter") {
-        EXPECT_EQ(k.Kernel, k.Part == "GHASH" ? Modes::GhashKernels().back().Name : Modes::CounterKernels().back().Name);
+      if (k.Part == "GHASH" || k.Part == "counter" || k.Part == "whitening") {
+        EXPECT_EQ(k.Kernel, k.Part == "GHASH"     ? Modes::GhashKernels().back().Name
+                            : k.Part == "counter" ? Modes::CounterKernels().back().Name
+                                                  : Modes::WhiteningKernels().back().Name);
         EXPECT_TRUE(k.ConstantTime);
         continue;
       }

@@ -1,6 +1,7 @@
 // Every kernel the modes can run on, one set each: the tests of the modes run
 // their cases once per set, so each kernel of each kind (the independent-block
-// ones, the chained ones, the counter ones, GHASH's) gives the same bytes.
+// ones, the chained ones, the counter ones, the whitening ones, GHASH's) gives
+// the same bytes.
 #pragma once
 
 #include <ostream>
@@ -36,6 +37,11 @@ inline std::vector<NamedKernelSet> EveryKernelSet() {
     Modes::TKernelSet s = base;
     s.Counter = &c;
     sets.push_back({"counter " + std::string(c.Name), s});
+  }
+  for (const Modes::WhiteningKernel& w : Modes::WhiteningKernels()) {
+    Modes::TKernelSet s = base;
+    s.Whitening = &w;
+    sets.push_back({"whitening " + std::string(w.Name), s});
   }
   for (const Modes::GhashKernel& g : Modes::GhashKernels()) {
     Modes::TKernelSet s = base;

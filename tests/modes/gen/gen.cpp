@@ -153,9 +153,8 @@ void Ctr() {
 void GcmRow(In Key, In Nonce, In Ad, In Pt, const char* Note) {
   const Bytes sealed = Nettle::GcmSeal(Key, Nonce, Ad, Pt);
   Agree(sealed, OtherGcm(Key, Nonce, Ad, Pt), "GCM");
-  std::printf("GCM KEY=%s NONCE=%s AD=%s PT=%s CT=%s TAG=%s%s\n", Hex(Key).c_str(), Hex(Nonce).c_str(),
-              Hex(Ad).c_str(), Hex(Pt).c_str(), Hex(In(sealed).first(Pt.size())).c_str(),
-              Hex(In(sealed).last(16)).c_str(), Note);
+  std::printf("GCM KEY=%s NONCE=%s AD=%s PT=%s CT=%s TAG=%s%s\n", Hex(Key).c_str(), Hex(Nonce).c_str(), Hex(Ad).c_str(),
+              Hex(Pt).c_str(), Hex(In(sealed).first(Pt.size())).c_str(), Hex(In(sealed).last(16)).c_str(), Note);
 }
 
 // A nonce of 16 bytes whose hashed counter block, under Key, ends in a 32-bit
@@ -168,8 +167,8 @@ Bytes WrappingNonce(In Key, std::uint32_t Blocks) {
   for (std::uint64_t tries = 0;; ++tries) {
     const Bytes nonce = Random(16);
     gcm_set_iv(&g, &hk, nonce.size(), nonce.data());
-    const std::uint32_t low = std::uint32_t{g.iv.b[12]} << 24 | std::uint32_t{g.iv.b[13]} << 16 |
-                              std::uint32_t{g.iv.b[14]} << 8 | g.iv.b[15];
+    const std::uint32_t low =
+        std::uint32_t{g.iv.b[12]} << 24 | std::uint32_t{g.iv.b[13]} << 16 | std::uint32_t{g.iv.b[14]} << 8 | g.iv.b[15];
     // Block i of the message has the count low + 1 + i.
     if (low >= 0xFFFFFFFFu - Blocks + 2 && low != 0xFFFFFFFFu) return nonce;
     if (tries > (std::uint64_t{1} << 34)) Fail("no wrapping nonce found");
