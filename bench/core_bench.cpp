@@ -6,9 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/BlockCipher.h"
-#include "core/KeySchedule.h"
-#include "core/ModeRuns.h"
+#include "core/math/BlockCipher.h"
+#include "core/dispatch/Selection.h"
+#include "core/front/KeySchedule.h"
+#include "core/front/ModeRuns.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ constexpr std::uint8_t Material[32] = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD,
 
 BenchKey Keyed() {
   BenchKey k;
-  Core::KeySetup(Material, 32, 256, k);
+  Core::KeySetup(*Core::Selected().Keys, Material, 32, 256, k);
   return k;
 }
 
@@ -32,7 +33,7 @@ void BM_KeySetup(benchmark::State& State) {
   const auto bits = static_cast<std::int32_t>(State.range(0));
   BenchKey k;
   for (auto _ : State) {
-    Core::KeySetup(Material, bits / 8, bits, k);
+    Core::KeySetup(*Core::Selected().Keys, Material, bits / 8, bits, k);
     benchmark::ClobberMemory();
   }
   State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations()));
@@ -55,24 +56,24 @@ BENCHMARK(BM_Block<Core::DecryptBlock>)->Name("BM_DecryptBlock");
 
 constexpr std::size_t Piece = 4096;
 
-template <void (*Run)(const Core::KeyView&, std::uint8_t*, std::size_t)>
+template <void (*Run)(const Core::Selection&, const Core::KeyView&, std::uint8_t*, std::size_t)>
 void BM_Unchained(benchmark::State& State) {
   const BenchKey k = Keyed();
   static std::uint8_t data[Piece];
   for (auto _ : State) {
-    Run(k.View(), data, Piece / 16);
+    Run(Core::Selected(), k.View(), data, Piece / 16);
     benchmark::ClobberMemory();
   }
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Piece));
 }
 
-template <void (*Run)(const Core::KeyView&, std::uint8_t*, std::uint8_t*, std::size_t)>
+template <void (*Run)(const Core::Selection&, const Core::KeyView&, std::uint8_t*, std::uint8_t*, std::size_t)>
 void BM_Chained(benchmark::State& State) {
   const BenchKey k = Keyed();
   static std::uint8_t data[Piece];
   std::uint8_t chain[16] = {};
   for (auto _ : State) {
-    Run(k.View(), chain, data, Piece / 16);
+    Run(Core::Selected(), k.View(), chain, data, Piece / 16);
     benchmark::ClobberMemory();
   }
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Piece));

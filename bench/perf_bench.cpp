@@ -9,9 +9,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/KeySchedule.h"
-#include "core/ModeRuns.h"
-#include "core/Paths.h"
+#include "core/front/KeySchedule.h"
+#include "core/front/ModeRuns.h"
+#include "core/dispatch/Selection.h"
 #include <twofish/Twofish.h>
 
 namespace {
@@ -24,7 +24,7 @@ struct BenchKey : Core::Key {
   explicit BenchKey(std::int32_t KeyBits = 128) {
     std::uint8_t material[32];
     for (std::uint8_t i = 0; i < 32; ++i) material[i] = static_cast<std::uint8_t>(i + 1);
-    Core::KeySetup(material, KeyBits / 8, KeyBits, *this);
+    Core::KeySetup(*Core::Selected().Keys, material, KeyBits / 8, KeyBits, *this);
   }
   Core::KeyView View() const { return Core::KeyView::Of(*this); }
 };
@@ -32,16 +32,16 @@ struct BenchKey : Core::Key {
 // 0 ECB-enc, 1 ECB-dec, 2 CBC-dec, 3 CFB-dec.
 void RunIndependent(int Which, const Core::KeyView& k, std::uint8_t* chain, std::uint8_t* data) {
   switch (Which) {
-    case 0: return Core::EcbEncrypt(k, data, Piece / 16);
-    case 1: return Core::EcbDecrypt(k, data, Piece / 16);
-    case 2: return Core::CbcDecrypt(k, chain, data, Piece / 16);
-    default: return Core::CfbDecrypt(k, chain, data, Piece / 16);
+    case 0: return Core::EcbEncrypt(Core::Selected(), k, data, Piece / 16);
+    case 1: return Core::EcbDecrypt(Core::Selected(), k, data, Piece / 16);
+    case 2: return Core::CbcDecrypt(Core::Selected(), k, chain, data, Piece / 16);
+    default: return Core::CfbDecrypt(Core::Selected(), k, chain, data, Piece / 16);
   }
 }
 
 // The cost of the kernels that compute the S-boxes grows with the key size.
-void BM_Path(benchmark::State& State, std::string Path, int Which, std::int32_t KeyBits) {
-  Core::ScopedPath scope(Path);
+void BM_Independent(benchmark::State& State, std::string Name, int Which, std::int32_t KeyBits) {
+  Core::ScopedKernel scope(Name);
   const BenchKey k(KeyBits);
   static std::uint8_t data[Piece];
   std::uint8_t chain[16] = {};
@@ -52,21 +52,21 @@ void BM_Path(benchmark::State& State, std::string Path, int Which, std::int32_t 
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Piece));
 }
 
-[[maybe_unused]] const bool PathsRegistered = [] {
+[[maybe_unused]] const bool IndependentRegistered = [] {
   const char* const modes[] = {"EcbEncrypt", "EcbDecrypt", "CbcDecrypt", "CfbDecrypt"};
-  for (const Core::BulkPath& p : Core::Paths())
+  for (const Core::IndependentKernel& p : Core::IndependentKernels())
     for (int m = 0; m < 4; ++m)
       for (const std::int32_t bits : {128, 192, 256})
         benchmark::RegisterBenchmark(
-            ("BM_Path/" + std::string(p.Name) + "/" + modes[m] + "/" + std::to_string(bits)).c_str(), BM_Path,
+            ("BM_Independent/" + std::string(p.Name) + "/" + modes[m] + "/" + std::to_string(bits)).c_str(), BM_Independent,
             std::string(p.Name), m, bits);
   return true;
 }();
 
 // 0 CBC-enc, 1 CFB-enc, 2 OFB.
-void BM_Chained(benchmark::State& State, const Core::ChainedPath* Path, int Which, std::int32_t KeyBits) {
+void BM_Chained(benchmark::State& State, const Core::ChainedKernel* Kernel, int Which, std::int32_t KeyBits) {
   const BenchKey k(KeyBits);
-  const Core::ChainFn run = Which == 0 ? Path->Cbc : Which == 1 ? Path->Cfb : Path->Ofb;
+  const Core::ChainFn run = Which == 0 ? Kernel->Cbc : Which == 1 ? Kernel->Cfb : Kernel->Ofb;
   static std::uint8_t data[Piece];
   std::uint8_t chain[16] = {};
   for (auto _ : State) {
@@ -78,7 +78,7 @@ void BM_Chained(benchmark::State& State, const Core::ChainedPath* Path, int Whic
 
 [[maybe_unused]] const bool ChainedRegistered = [] {
   const char* const modes[] = {"CbcEncrypt", "CfbEncrypt", "OfbCrypt"};
-  for (const Core::ChainedPath& p : Core::ChainedPaths())
+  for (const Core::ChainedKernel& p : Core::ChainedKernels())
     for (int m = 0; m < 3; ++m)
       for (const std::int32_t bits : {128, 192, 256})
         benchmark::RegisterBenchmark(

@@ -5,7 +5,7 @@
 
 #include <twofish/Twofish.h>
 
-#include "core/Paths.h"
+#include "core/dispatch/Selection.h"
 #include "platform/io/FileRoutines.h"
 
 namespace Twofish {
@@ -142,41 +142,38 @@ void CloseBoth(TFile& In, TFile& Out) {
 
 std::span<std::uint8_t> TTwofish::Buffer() { return FBuffer; }
 
-void TTwofish::EncryptBuffer(std::int32_t Count) {
+void TTwofish::RunBuffer(const Core::Selection& With, std::int32_t Count, bool Encrypt) {
   CheckKeys();
   RequireCount(Count);
   FBufferPtr = FBuffer;
-  RunBlocks(FBufferPtr, static_cast<std::size_t>(Count), true);
+  RunBlocks(With, FBufferPtr, static_cast<std::size_t>(Count), Encrypt);
 }
 
-void TTwofish::DecryptBuffer(std::int32_t Count) {
-  CheckKeys();
-  RequireCount(Count);
-  FBufferPtr = FBuffer;
-  RunBlocks(FBufferPtr, static_cast<std::size_t>(Count), false);
-}
+void TTwofish::EncryptBuffer(std::int32_t Count) { RunBuffer(Core::Selected(), Count, true); }
+
+void TTwofish::DecryptBuffer(std::int32_t Count) { RunBuffer(Core::Selected(), Count, false); }
 
 void TTwofish::EncryptStream(TStream& Source, TStream& Dest) {
   CheckKeys();
-  const Core::Snapshot kernels;  // every piece on the kernels it starts with
+  const Core::Selection kernels = Core::Selected();  // every piece on the kernels it starts with
   RequireDistinct(Source, Dest);
   const std::int64_t Size = Remaining(Source);
   for (std::int64_t Whole = Size / PieceSize; Whole > 0; --Whole) {
     ReadPiece(Source, FBuffer, PieceSize);
-    EncryptBuffer(PieceSize);
+    RunBuffer(kernels, PieceSize, true);
     WritePiece(Dest, FBuffer, PieceSize);
   }
   // The final piece, 0 to 4095 bytes, goes out padded in a write of its own.
   const auto Rest = static_cast<std::int32_t>(Size % PieceSize);
   ReadPiece(Source, FBuffer, Rest);
   const std::int32_t Count = Pad(Buffer(), Rest);
-  EncryptBuffer(Count);
+  RunBuffer(kernels, Count, true);
   WritePiece(Dest, FBuffer, Count);
 }
 
 void TTwofish::DecryptStream(TStream& Source, TStream& Dest) {
   CheckKeys();
-  const Core::Snapshot kernels;  // every piece on the kernels it starts with
+  const Core::Selection kernels = Core::Selected();  // every piece on the kernels it starts with
   RequireDistinct(Source, Dest);
   const std::int64_t Size = Remaining(Source);
   if (!WellFormedLength(Size)) throw EInputError(BadLength);
@@ -185,17 +182,17 @@ void TTwofish::DecryptStream(TStream& Source, TStream& Dest) {
   const auto Final = static_cast<std::int32_t>(Size - PieceSize * ((Size - 1) / PieceSize));
   for (std::int64_t Whole = (Size - Final) / PieceSize; Whole > 0; --Whole) {
     ReadPiece(Source, FBuffer, PieceSize);
-    DecryptBuffer(PieceSize);
+    RunBuffer(kernels, PieceSize, false);
     WritePiece(Dest, FBuffer, PieceSize);
   }
   ReadPiece(Source, FBuffer, Final);
-  DecryptBuffer(Final);
+  RunBuffer(kernels, Final, false);
   WritePiece(Dest, FBuffer, Unpad(Buffer(), Final));
 }
 
 void TTwofish::EncryptFile(const std::string& InFile, const std::string& OutFile) {
   CheckKeys();
-  const Core::Snapshot kernels;  // every piece on the kernels it starts with
+  const Core::Selection kernels = Core::Selected();  // every piece on the kernels it starts with
   TFile In;
   TFile Out;
   OpenInput(In, InFile);
@@ -207,7 +204,7 @@ void TTwofish::EncryptFile(const std::string& InFile, const std::string& OutFile
     // The read that ends the input carries the pad in the same piece.
     AtEnd = Platform::EofFile(In);
     if (AtEnd) Count = Pad(Buffer(), Count);
-    EncryptBuffer(Count);
+    RunBuffer(kernels, Count, true);
     WriteFilePiece(Out, FBuffer, Count);
   } while (!AtEnd);
   CloseBoth(In, Out);
@@ -215,7 +212,7 @@ void TTwofish::EncryptFile(const std::string& InFile, const std::string& OutFile
 
 void TTwofish::DecryptFile(const std::string& InFile, const std::string& OutFile) {
   CheckKeys();
-  const Core::Snapshot kernels;  // every piece on the kernels it starts with
+  const Core::Selection kernels = Core::Selected();  // every piece on the kernels it starts with
   TFile In;
   TFile Out;
   OpenInput(In, InFile);
@@ -229,7 +226,7 @@ void TTwofish::DecryptFile(const std::string& InFile, const std::string& OutFile
   bool Carry = false;
   do {
     std::int32_t Count = ReadCipherPiece(In, Pipe, FBuffer, Carry);
-    DecryptBuffer(Count);
+    RunBuffer(kernels, Count, false);
     AtEnd = Platform::EofFile(In);
     if (AtEnd) Count = Unpad(Buffer(), Count);
     // A final piece of nothing but pad leaves nothing to write.

@@ -5,7 +5,7 @@
 
 #include <twofish/Twofish.h>
 #include "component/Valid.h"
-#include "core/ModeRuns.h"
+#include "core/front/ModeRuns.h"
 #include "platform/io/Hex.h"
 #include <twofish/SecureZero.h>
 
@@ -128,7 +128,7 @@ void TTwofish::DecryptBlockMode() {
 // The core's runs give the bytes and the chain of one step per block; the
 // step's other traces, the last incoming block in FHold (where the step keeps
 // one) and the last outgoing block in FBlock, are set here to match.
-void TTwofish::RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt) {
+void TTwofish::RunBlocks(const Core::Selection& With, std::uint8_t* Data, std::size_t Count, bool Encrypt) {
   if (Count < 16) return;
   // As in the steps: a mode without one gives zeros, never the input.
   if (!IsValid(FCipherMode)) {
@@ -144,16 +144,16 @@ void TTwofish::RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt) {
   if (holdsInput) std::memcpy(FHold.data(), last, 16);
   switch (FCipherMode) {
     case TCipherMode::ECB:
-      Encrypt ? Core::EcbEncrypt(key, Data, blocks) : Core::EcbDecrypt(key, Data, blocks);
+      Encrypt ? Core::EcbEncrypt(With, key, Data, blocks) : Core::EcbDecrypt(With, key, Data, blocks);
       break;
     case TCipherMode::CBC:
-      Encrypt ? Core::CbcEncrypt(key, chain, Data, blocks) : Core::CbcDecrypt(key, chain, Data, blocks);
+      Encrypt ? Core::CbcEncrypt(With, key, chain, Data, blocks) : Core::CbcDecrypt(With, key, chain, Data, blocks);
       break;
     case TCipherMode::CFB:
-      Encrypt ? Core::CfbEncrypt(key, chain, Data, blocks) : Core::CfbDecrypt(key, chain, Data, blocks);
+      Encrypt ? Core::CfbEncrypt(With, key, chain, Data, blocks) : Core::CfbDecrypt(With, key, chain, Data, blocks);
       break;
     case TCipherMode::OFB:
-      Core::OfbCrypt(key, chain, Data, blocks);
+      Core::OfbCrypt(With, key, chain, Data, blocks);
       break;
   }
   std::memcpy(FBlock.data(), last, 16);

@@ -13,6 +13,8 @@
 #include <utility>
 
 #include <twofish/Twofish.h>
+
+#include "core/dispatch/Selection.h"
 #include "component/Valid.h"
 #include <twofish/SecureZero.h>
 
@@ -57,7 +59,7 @@ void TTwofish::EncryptString(const std::string& InString, std::string& OutString
     std::uint8_t* out = Bytes(OutString);
     std::memcpy(out, InString.data(), n);
     std::memset(out + n, static_cast<int>(pad), pad);
-    RunBlocks(out, n + pad, true);
+    RunBlocks(Core::Selected(), out, n + pad, true);
     return;
   }
 
@@ -65,7 +67,7 @@ void TTwofish::EncryptString(const std::string& InString, std::string& OutString
   work.reserve(n + pad);
   work.assign(InString);
   work.append(pad, static_cast<char>(pad));
-  RunBlocks(Bytes(work), work.size(), true);
+  RunBlocks(Core::Selected(), Bytes(work), work.size(), true);
 
   // The input has been copied in full, so InString may be OutString.
   if (FStringMode == TStringMode::smEncode) {
@@ -92,7 +94,7 @@ void TTwofish::DecryptString(const std::string& InString, std::string& OutString
   // Nothing can fail from here on, so the output may take the ciphertext
   // over and be decrypted where it lies.
   OutString = std::move(work);
-  RunBlocks(Bytes(OutString), OutString.size(), false);
+  RunBlocks(Core::Selected(), Bytes(OutString), OutString.size(), false);
   // The stripped bytes stay in the string's memory unless wiped.
   const std::size_t keep = OutString.size() - StripCount(static_cast<std::uint8_t>(OutString.back()));
   SecureZero(Bytes(OutString) + keep, OutString.size() - keep);

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "component/Valid.h"
-#include "core/ModeRuns.h"
-#include "core/KeySchedule.h"
+#include "core/front/ModeRuns.h"
+#include "core/front/KeySchedule.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish {
@@ -120,15 +120,15 @@ void TTwofish::Burn() {
 
 void TTwofish::Twofish_Core_Key_setup(std::span<const std::uint8_t> KeyMaterial, std::int32_t KeyLen) {
   RequireKeySize(FKeySize);
-  Core::KeySetup(KeyMaterial, KeyLen, KeyBitsOf(FKeySize), FKey);
+  Core::KeySetup(*Core::Selected().Keys, KeyMaterial, KeyLen, KeyBitsOf(FKeySize), FKey);
 }
 
 void TTwofish::Twofish_Core_Block_Encrypt(const TQuadWord& InBlock, TQuadWord& OutBlock) const {
-  Core::EncryptOne(Core::KeyView::Of(FKey), InBlock, OutBlock);
+  Core::EncryptOne(Core::Selected(), Core::KeyView::Of(FKey), InBlock, OutBlock);
 }
 
 void TTwofish::Twofish_Core_Block_Decrypt(const TQuadWord& InBlock, TQuadWord& OutBlock) const {
-  Core::DecryptOne(Core::KeyView::Of(FKey), InBlock, OutBlock);
+  Core::DecryptOne(Core::Selected(), Core::KeyView::Of(FKey), InBlock, OutBlock);
 }
 
 }  // namespace Twofish

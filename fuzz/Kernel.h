@@ -13,25 +13,25 @@
 #include <string_view>
 
 #include "FuzzInput.h"
-#include "core/Paths.h"
+#include "core/dispatch/Selection.h"
 
 namespace Twofish::Fuzz {
 
 inline std::string_view KernelFor(std::uint8_t Choice) {
-  const auto All = Core::Paths();
+  const auto All = Core::IndependentKernels();
   return All[Choice % All.size()].Name;
 }
 
 inline TKernelPolicy PolicyFor(std::uint8_t Choice) {
-  return static_cast<TKernelPolicy>(Choice / Core::Paths().size() % 3);
+  return static_cast<TKernelPolicy>(Choice / Core::IndependentKernels().size() % 3);
 }
 
 // Puts the chosen kernels in force for the life of the object.
 class TKernel {
  public:
-  explicit TKernel(std::uint8_t Choice) : FPolicy(KernelPolicy()), FPath(KernelFor(Choice)) {
+  explicit TKernel(std::uint8_t Choice) : FPolicy(KernelPolicy()), FKernel(KernelFor(Choice)) {
     SetKernelPolicy(PolicyFor(Choice));
-    Require(FPath.Engaged(), "kernel engaged");
+    Require(FKernel.Engaged(), "kernel engaged");
   }
   ~TKernel() { SetKernelPolicy(FPolicy); }
   TKernel(const TKernel&) = delete;
@@ -39,7 +39,7 @@ class TKernel {
 
  private:
   TKernelPolicy FPolicy;
-  Core::ScopedPath FPath;
+  Core::ScopedKernel FKernel;
 };
 
 }  // namespace Twofish::Fuzz
@@ -47,8 +47,8 @@ class TKernel {
 // Resolves production's choice before any input forces one, and says it.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   std::string Names;
-  for (const auto& P : Twofish::Core::Paths()) Names += " " + std::string(P.Name);
+  for (const auto& P : Twofish::Core::IndependentKernels()) Names += " " + std::string(P.Name);
   std::fprintf(stderr, "kernels:%s; production: %s\n", Names.c_str(),
-               std::string(Twofish::Core::ActivePath().Name).c_str());
+               std::string(Twofish::Core::Selected().Independent->Name).c_str());
   return 0;
 }

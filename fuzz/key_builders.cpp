@@ -1,4 +1,4 @@
-// Every key builder the CPU offers (portable, AVX2, AVX-512) on any key
+// Every key builder the CPU offers (tables, AVX2 and AVX-512 shuffles) on any key
 // words, against the key schedule written out from its definition: the
 // q-permutations of each byte path and the MDS matrix multiplied out in the
 // field, not the merged tables the builders use. Key words beyond the key
@@ -10,8 +10,8 @@
 
 #include "FuzzInput.h"
 #include "Target.h"
-#include "core/KeyBuild.h"
-#include "core/Tables.h"
+#include "core/dispatch/Registry.h"
+#include "core/math/Tables.h"
 
 namespace Twofish::Fuzz {
 namespace {
@@ -91,7 +91,7 @@ void Check(TFuzzInput& In) {
   std::uint32_t WantKeys[40], WantSBox[1024];
   ReferenceSubKeys(Pairs, Me, Mo, WantKeys);
   ReferenceSBoxes(Pairs, L, WantSBox);
-  for (const Core::KeyBuilder& Builder : Core::KeyBuilders()) {
+  for (const Core::KeySetupKernel& Builder : Core::KeySetupKernels()) {
     // Canaries, so that a word left unwritten is seen.
     std::uint32_t Keys[40], SBox[1024];
     std::memset(Keys, 0xA5, sizeof Keys);

@@ -28,7 +28,7 @@ void Double(const std::uint8_t In[16], std::uint8_t Out[16]) {
 }
 
 // Chain = E(... E(Chain ^ X0) ^ X1 ...) over Blocks whole blocks of Data.
-void Chain(const Core::ChainedPath& Kernel, const Core::KeyView& Key, std::uint8_t Chain[16], const std::uint8_t* Data,
+void Chain(const Core::ChainedKernel& Kernel, const Core::KeyView& Key, std::uint8_t Chain[16], const std::uint8_t* Data,
            std::size_t Blocks) {
   alignas(64) std::uint8_t copy[Batch * 16];
   const std::size_t used = std::min(Blocks, Batch) * 16;

@@ -11,6 +11,7 @@
 
 #include "modes/Arguments.h"
 #include "modes/CoreKernels.h"
+#include "modes/Ghash.h"
 #include "modes/Keystream.h"
 #include "modes/TagCompare.h"
 #include <twofish/SecureZero.h>

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/kernels/GhashKernels.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Modes {

@@ -9,28 +9,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <string_view>
 
 #include <twofish/HashKey.h>
+#include "core/dispatch/Registry.h"
 
 namespace Twofish::Modes {
 
-// Folds Blocks 16-byte blocks of Data into the running hash Y (16 bytes in
-// GCM's byte order): Y = (Y ^ X) * H for each block X.
-using GhashFn = void (*)(const Core::HashKey& Key, std::uint8_t Y[16], const std::uint8_t* Data, std::size_t Blocks);
-
-struct GhashKernel {
-  std::string_view Name;
-  GhashFn Absorb;
-};
+using Core::GhashKernel;
 
 // The powers of H, from H's 16 bytes (the encryption of the zero block),
 // each the one before times H on the kernel given.
 void MakeHashKey(const GhashKernel& Kernel, const std::uint8_t H[16], Core::HashKey& Out);
-
-// The kernels this CPU offers: "portable_ct" on every CPU, then as the CPU has
-// them "pclmul" and "avx512_vpclmul"; later is faster.
-std::span<const GhashKernel> GhashKernels();
 
 // Folds Data into Y as whole blocks, its last partial block padded with
 // zeros; nothing for empty Data.

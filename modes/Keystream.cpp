@@ -29,40 +29,7 @@ void StoreBig(std::uint8_t* p, std::uint64_t v) {
 // secrets too.
 std::uint64_t Carry(std::uint64_t A, std::uint64_t B, std::uint64_t Sum) { return ((A & B) | ((A | B) & ~Sum)) >> 63; }
 
-// The value as it is, hidden from the optimiser: otherwise it counts the
-// loop below by the counter itself and compares the counter with its end.
-std::uint64_t Opaque(std::uint64_t v) {
-  asm("" : "+r"(v));
-  return v;
-}
-
-void PortableBlocks(std::uint64_t High, std::uint64_t Low, bool Low32, std::uint8_t* Blocks, std::size_t N) {
-  std::uint64_t high = High, low = Low;
-  if (!Low32) {
-    for (std::size_t i = 0; i < N; ++i, Blocks += 16) {
-      StoreBig(Blocks, high);
-      StoreBig(Blocks + 8, low);
-      const std::uint64_t next = Opaque(low) + 1;
-      high += Carry(low, 1, next);
-      low = next;
-    }
-  } else {
-    const std::uint64_t fixed = low & 0xFFFFFFFF00000000u;
-    for (std::size_t i = 0; i < N; ++i, Blocks += 16) {
-      StoreBig(Blocks, high);
-      StoreBig(Blocks + 8, low);
-      low = fixed | static_cast<std::uint32_t>(Opaque(low) + 1);
-    }
-  }
-}
-
-void PortableAdd(std::uint8_t* Out, const std::uint8_t* In, const std::uint8_t* Stream, std::size_t Bytes) {
-  for (std::size_t i = 0; i < Bytes; ++i) Out[i] = static_cast<std::uint8_t>(In[i] ^ Stream[i]);
-}
-
 }  // namespace
-
-const CounterKernel PortableCounter = {"portable", PortableBlocks, PortableAdd};
 
 TCounter CounterOf(const std::uint8_t Block[16]) { return {LoadBig(Block), LoadBig(Block + 8)}; }
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 #include "modes/CoreKernels.h"
 
 namespace Twofish::Modes {

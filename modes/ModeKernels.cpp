@@ -200,8 +200,8 @@ constexpr TMode ModesTable[] = {
 std::vector<TModeKernelInfo> Describe(const TKernelSet& s) {
   std::vector<TModeKernelInfo> out;
   for (const TMode& m : ModesTable) {
-    if (m.Independent) out.push_back({m.Name, Independent, s.Independent->Name, Modes::ConstantTime(*s.Independent)});
-    if (m.Chained) out.push_back({m.Name, Chained, s.Chained->Name, Modes::ConstantTime(*s.Chained)});
+    if (m.Independent) out.push_back({m.Name, Independent, s.Independent->Name, s.Independent->ConstantTime});
+    if (m.Chained) out.push_back({m.Name, Chained, s.Chained->Name, s.Chained->ConstantTime});
     if (m.Counter) out.push_back({m.Name, Counter, s.Counter->Name, true});
     if (m.Ghash) out.push_back({m.Name, Ghash, s.Ghash->Name, true});
     if (m.Whitening) out.push_back({m.Name, Whitening, s.Whitening->Name, true});
@@ -214,10 +214,10 @@ std::vector<TModeKernelInfo> Describe(const TKernelSet& s) {
 bool SetFor(const TModeKernelInfo& Info, TKernelSet& Set) {
   Set = Modes::Under(TKernelPolicy::Default);
   if (Info.Part == Independent) {
-    for (const Core::BulkPath& p : Modes::IndependentKernels())
+    for (const Core::IndependentKernel& p : Modes::IndependentKernels())
       if (p.Name == Info.Kernel) return Set.Independent = &p, true;
   } else if (Info.Part == Chained) {
-    for (const Core::ChainedPath& p : Modes::ChainedKernels())
+    for (const Core::ChainedKernel& p : Modes::ChainedKernels())
       if (p.Name == Info.Kernel) return Set.Chained = &p, true;
   } else if (Info.Part == Counter) {
     for (const Modes::CounterKernel& c : Modes::CounterKernels())
@@ -254,11 +254,11 @@ std::vector<TModeKernelInfo> OfferedModeKernels() {
   std::vector<TModeKernelInfo> out;
   for (const TMode& m : ModesTable) {
     if (m.Independent)
-      for (const Core::BulkPath& p : Modes::IndependentKernels())
-        out.push_back({m.Name, Independent, p.Name, Modes::ConstantTime(p)});
+      for (const Core::IndependentKernel& p : Modes::IndependentKernels())
+        out.push_back({m.Name, Independent, p.Name, p.ConstantTime});
     if (m.Chained)
-      for (const Core::ChainedPath& p : Modes::ChainedKernels())
-        out.push_back({m.Name, Chained, p.Name, Modes::ConstantTime(p)});
+      for (const Core::ChainedKernel& p : Modes::ChainedKernels())
+        out.push_back({m.Name, Chained, p.Name, p.ConstantTime});
     if (m.Counter)
       for (const Modes::CounterKernel& c : Modes::CounterKernels()) out.push_back({m.Name, Counter, c.Name, true});
     if (m.Ghash)

@@ -7,7 +7,7 @@
 #include <bit>
 #include <cstring>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 #include "modes/Arguments.h"
 #include "modes/Block.h"
 #include "modes/CoreKernels.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 #include "modes/Block.h"
 #include "modes/CoreKernels.h"
 #include <twofish/QuadWord.h>

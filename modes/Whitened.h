@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <span>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 #include "modes/Block.h"
-#include "modes/WhiteningKernel.h"
+#include "modes/CoreKernels.h"
 #include <twofish/SecureZero.h>
 
 namespace Twofish::Modes {
@@ -32,7 +32,7 @@ enum class Sum { None, Taken, Given };
 // whitened before and after with value j; Make(Values, n) writes the next n
 // values, 16 bytes each. Returns the sum that S names.
 template <Sum S, class M>
-Block Whitened(const WhiteningKernel& Wk, Core::BlocksFn Fn, const Core::KeyView& Key, const std::uint8_t* In,
+Block Whitened(const Core::WhiteningKernel& Wk, Core::BlocksFn Fn, const Core::KeyView& Key, const std::uint8_t* In,
                std::uint8_t* Out, std::size_t Blocks, M&& Make) {
   alignas(64) std::uint8_t data[WhitenedBatch * 16];
   alignas(64) std::uint8_t values[WhitenedBatch * 16];
@@ -64,7 +64,7 @@ Block Whitened(const WhiteningKernel& Wk, Core::BlocksFn Fn, const Core::KeyView
 // through Fn as they are with the last batch (or after it, when it is full)
 // and are replaced by their output.
 template <class M>
-Block SumCiphered(const WhiteningKernel& Wk, Core::BlocksFn Fn, const Core::KeyView& Key, const std::uint8_t* In,
+Block SumCiphered(const Core::WhiteningKernel& Wk, Core::BlocksFn Fn, const Core::KeyView& Key, const std::uint8_t* In,
                   std::size_t Blocks, M&& Make, std::span<Block> Extra = {}) {
   alignas(64) std::uint8_t data[WhitenedBatch * 16];
   alignas(64) std::uint8_t values[WhitenedBatch * 16];

@@ -8,7 +8,7 @@
 #include <bit>
 #include <cstring>
 
-#include "core/BlockCipher.h"
+#include "core/math/BlockCipher.h"
 #include "modes/Arguments.h"
 #include "modes/Block.h"
 #include "modes/CoreKernels.h"
@@ -38,7 +38,7 @@ struct Tweaks {
   }
 
   // The next N tweaks into Values, by the whitening kernel.
-  void Fill(const Modes::WhiteningKernel& Kernel, std::uint8_t* Values, std::size_t N) {
+  void Fill(const Core::WhiteningKernel& Kernel, std::uint8_t* Values, std::size_t N) {
     Kernel.Tweaks(Low, High, Values, N);
     Low = Modes::LoadLittle64(Values + 16 * (N - 1));
     High = Modes::LoadLittle64(Values + 16 * (N - 1) + 8);

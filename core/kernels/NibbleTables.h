@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "core/Constants.h"
-#include "core/Field.h"
+#include "core/math/Constants.h"
+#include "core/math/Field.h"
 
 namespace Twofish::Core::Nibble {
 namespace {

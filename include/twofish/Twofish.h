@@ -31,6 +31,10 @@
 
 namespace Twofish {
 
+namespace Core {
+struct Selection;  // the kernels one operation runs on
+}  // namespace Core
+
 using Platform::EInOutError;
 using Platform::Exception;
 using Platform::TComponent;
@@ -100,12 +104,16 @@ class TWOFISH_API TTwofish : public TComponent {
   friend struct TTwofishInspector;  // white-box tests
 
   // --- modes (Modes.cpp) ---
-  // Runs the current mode over Count bytes (a multiple of 16) in place, with
-  // exactly the effect on FBlock, FHold and FChain of one step per block.
-  void RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt);
+  // Runs the current mode over Count bytes (a multiple of 16) in place on
+  // the kernels With, with exactly the effect on FBlock, FHold and FChain of
+  // one step per block.
+  void RunBlocks(const Core::Selection& With, std::uint8_t* Data, std::size_t Count, bool Encrypt);
   void ApplyKeystream();
 
   // --- bulk (Bulk.cpp) ---
+  // EncryptBuffer or DecryptBuffer on the kernels With: a stream or a file
+  // runs every piece on the kernels it started with.
+  void RunBuffer(const Core::Selection& With, std::int32_t Count, bool Encrypt);
 
   // --- strings (Strings.cpp) ---
 

@@ -45,12 +45,12 @@ expect_status 0 "selftest"
 check "[ \$(grep -c '^ok  *known answer\|^ok  *round trip' out.txt) -eq 10 ] && ! grep -q FAIL out.txt" \
   "selftest does not report ten passed checks of the cipher"
 check "grep -q '^ok  *kernel, independent portable_ct$' out.txt && grep -q '^ok  *kernel, chained portable_ct$' out.txt &&
-  grep -q '^ok  *kernel, key setup portable$' out.txt" "selftest does not check every kind of kernel"
-check "grep -q '^ok  *mode kernel, CTR independent reference$' out.txt && grep -q '^ok  *mode kernel, GCM GHASH portable_ct$' out.txt &&
+  grep -q '^ok  *kernel, key setup keys_tables$' out.txt" "selftest does not check every kind of kernel"
+check "grep -q '^ok  *mode kernel, CTR independent reference$' out.txt && grep -q '^ok  *mode kernel, GCM GHASH ghash$' out.txt &&
   grep -q '^ok  *mode kernel, CMAC chained tables$' out.txt" "selftest does not check the kernels of each mode"
 check "grep -q '^ok  *mode kernel, OCB independent reference$' out.txt && grep -q '^ok  *mode kernel, OCB chained tables$' out.txt &&
   grep -q '^ok  *mode kernel, XTS independent portable_ct$' out.txt && grep -q '^ok  *mode kernel, XTS chained portable_ct$' out.txt &&
-  grep -q '^ok  *mode kernel, XTS whitening portable$' out.txt" \
+  grep -q '^ok  *mode kernel, XTS whitening whitening$' out.txt" \
   "selftest does not check OCB's and XTS's kernels"
 run --kernels constant-time selftest
 expect_status 0 "selftest under the constant-time policy"

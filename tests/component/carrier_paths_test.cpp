@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Paths.h"
+#include "core/dispatch/Selection.h"
 #include "support/BulkModel.h"
 #include "support/FieldAccess.h"
 #include "support/TempDir.h"
@@ -110,13 +110,13 @@ TEST(CarrierPaths, EveryPathGivesTheBytesAndStateOfTheReference) {
     SCOPED_TRACE(testing::Message() << "mode " << int(mode));
     Trace want;
     {
-      Core::ScopedPath reference("reference");
+      Core::ScopedKernel reference("reference");
       ASSERT_TRUE(reference.Engaged());
       want = RunAll(mode, dir);
     }
-    for (const Core::BulkPath& p : Core::Paths()) {
-      SCOPED_TRACE(testing::Message() << "path " << p.Name);
-      Core::ScopedPath scope(p.Name);
+    for (const Core::IndependentKernel& p : Core::IndependentKernels()) {
+      SCOPED_TRACE(testing::Message() << "kernel " << p.Name);
+      Core::ScopedKernel scope(p.Name);
       ASSERT_TRUE(scope.Engaged());
       const Trace got = RunAll(mode, dir);
       ASSERT_EQ(got.Items.size(), want.Items.size());
@@ -126,10 +126,10 @@ TEST(CarrierPaths, EveryPathGivesTheBytesAndStateOfTheReference) {
 }
 
 // A buffer run leaves FBlock, FHold and FChain as the steps of EncryptBlock
-// and DecryptBlock over the same blocks do, on every path.
+// and DecryptBlock over the same blocks do, on every kernel.
 TEST(CarrierPaths, BufferRunsLeaveTheRegistersOfTheSingleBlockSteps) {
-  for (const Core::BulkPath& p : Core::Paths()) {
-    Core::ScopedPath scope(p.Name);
+  for (const Core::IndependentKernel& p : Core::IndependentKernels()) {
+    Core::ScopedKernel scope(p.Name);
     for (const TCipherMode mode : AllBulkModes) {
       for (const bool encrypt : {true, false}) {
         for (const std::size_t blocks : {1u, 2u, 7u, 16u, 33u, 64u, 65u, 257u}) {

@@ -17,10 +17,10 @@
 #include <valgrind/memcheck.h>
 #endif
 
-#include "core/KeySchedule.h"
-#include "core/OneBlockBatch.h"
-#include "core/Paths.h"
-#include "core/kernels/ConstantTime.h"
+#include "core/front/KeySchedule.h"
+#include "core/kernels/OneBlockBatch.h"
+#include "core/dispatch/Selection.h"
+#include "core/kernels/Kernels.h"
 #include "support/BulkModel.h"
 
 namespace Twofish {
@@ -78,9 +78,9 @@ bool Holds(const Bytes& Haystack, const std::uint8_t* Needle, std::size_t Size) 
 TEST(ScratchWipe, CfbKeystreamIsGoneAfterDecryption) {
   constexpr std::int32_t Count = 64 * 16;
   const Bytes Cipher = Pattern(Count, 3);
-  for (const Core::BulkPath& Path : Core::Paths()) {
-    SCOPED_TRACE(Path.Name);
-    Core::ScopedPath Use(Path.Name);
+  for (const Core::IndependentKernel& Kernel : Core::IndependentKernels()) {
+    SCOPED_TRACE(Kernel.Name);
+    Core::ScopedKernel Use(Kernel.Name);
     auto T = Keyed(TCipherMode::CFB);
     auto Other = Keyed(TCipherMode::CFB);
     std::memcpy(T->Buffer().data(), Cipher.data(), Count);
@@ -120,11 +120,11 @@ TEST(ScratchWipe, EcbPlaintextIsGoneAfterTheRun) {
 #endif
   constexpr std::int32_t Count = 256 * 16;
   const Bytes Data = Pattern(Count, 7);
-  for (const Core::BulkPath& Path : Core::Paths()) {
-    if (Path.Name == "reference") continue;
+  for (const Core::IndependentKernel& Kernel : Core::IndependentKernels()) {
+    if (Kernel.Name == "reference") continue;
     for (const bool Encrypt : {true, false}) {
-      SCOPED_TRACE(std::string(Path.Name) + (Encrypt ? " encrypt" : " decrypt"));
-      Core::ScopedPath Use(Path.Name);
+      SCOPED_TRACE(std::string(Kernel.Name) + (Encrypt ? " encrypt" : " decrypt"));
+      Core::ScopedKernel Use(Kernel.Name);
       auto T = Keyed(TCipherMode::ECB);
       auto Other = Keyed(TCipherMode::ECB);
       std::memcpy(T->Buffer().data(), Data.data(), Count);
@@ -177,10 +177,10 @@ TEST(ScratchWipe, SingleBlockWordsAreGoneAfterTheStep) {
 // of the block of their own. Over the one-block kernel, which keeps its words
 // in registers, so that what is found can only be the wrapper's.
 TEST(ScratchWipe, OneBlockBatchLeavesNoCopyOfTheBlock) {
-  using Wrapped = Core::OneBlockBatch<Core::ConstantTime::EncryptBlocks, Core::ConstantTime::DecryptBlocks>;
+  using Wrapped = Core::OneBlockBatch<Core::Kernels::PortableCtEncrypt, Core::Kernels::PortableCtDecrypt>;
   auto Key = std::make_unique<Core::Key>();
   const Bytes Material = Pattern(32, 9);
-  Core::KeySetup(Material, 32, 256, *Key);
+  Core::KeySetup(*Core::Selected().Keys, Material, 32, 256, *Key);
   const Core::KeyView View = Core::KeyView::Of(*Key);
   for (const bool Encrypt : {true, false}) {
     SCOPED_TRACE(Encrypt ? "encrypt" : "decrypt");

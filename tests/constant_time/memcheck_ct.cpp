@@ -24,9 +24,9 @@
 #include <vector>
 
 #include <twofish/Twofish.h>
-#include "core/KeyBuild.h"
-#include "core/KeySchedule.h"
-#include "core/Paths.h"
+#include "core/dispatch/Registry.h"
+#include "core/front/KeySchedule.h"
+#include "core/dispatch/Selection.h"
 
 namespace Twofish::Test {
 namespace {
@@ -46,7 +46,7 @@ struct Secrets : Core::Key {
     for (auto& b : Material) b = static_cast<std::uint8_t>(rng());
     for (auto& b : Chain) b = static_cast<std::uint8_t>(rng());
     for (auto& b : Text) b = static_cast<std::uint8_t>(rng());
-    Core::KeySetup(Material, 32, KeyBits, *this);
+    Core::KeySetup(*Core::Selected().Keys, Material, 32, KeyBits, *this);
     for (const auto& [p, n] : Regions()) Secret(p, n);
   }
   ~Secrets() {
@@ -82,7 +82,7 @@ void Exercise(const TKernelInfo& Kernel, Secrets& s) {
   const Core::KeyView v = s.View();
   switch (Kernel.Work) {
     case TKernelWork::Independent:
-      for (const Core::BulkPath& p : Core::Paths())
+      for (const Core::IndependentKernel& p : Core::IndependentKernels())
         if (p.Name == Kernel.Name)
           for (const std::size_t n : Counts) {
             p.Encrypt(v, s.Text, s.Text, n);
@@ -90,7 +90,7 @@ void Exercise(const TKernelInfo& Kernel, Secrets& s) {
           }
       break;
     case TKernelWork::Chained:
-      for (const Core::ChainedPath& p : Core::ChainedPaths())
+      for (const Core::ChainedKernel& p : Core::ChainedKernels())
         if (p.Name == Kernel.Name) {
           TQuadWord q;
           std::memcpy(q.w, s.Text, 16);
@@ -103,9 +103,9 @@ void Exercise(const TKernelInfo& Kernel, Secrets& s) {
         }
       break;
     case TKernelWork::KeySetup:
-      for (const Core::KeyBuilder& b : Core::KeyBuilders())
+      for (const Core::KeySetupKernel& b : Core::KeySetupKernels())
         if (b.Name == Kernel.Name)
-          Core::KeySetupWith(b, s.Material, 32, s.Bits, s);
+          Core::KeySetup(b, s.Material, 32, s.Bits, s);
       break;
   }
 }

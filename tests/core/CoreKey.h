@@ -8,8 +8,9 @@
 #include <span>
 #include <vector>
 
-#include "core/BlockCipher.h"
-#include "core/KeySchedule.h"
+#include "core/math/BlockCipher.h"
+#include "core/dispatch/Selection.h"
+#include "core/front/KeySchedule.h"
 
 namespace Twofish::Test {
 
@@ -18,7 +19,7 @@ using Block = std::array<std::uint8_t, 16>;
 // The library's key state, with what the tests ask of it.
 struct CoreKey : Core::Key {
   void Load(std::span<const std::uint8_t> Material, std::int32_t Len, std::int32_t KeyBits) {
-    Core::KeySetup(Material, Len, KeyBits, *this);
+    Core::KeySetup(*Core::Selected().Keys, Material, Len, KeyBits, *this);
   }
   void Load(const std::vector<std::uint8_t>& Material, std::int32_t KeyBits) {
     Load(Material, static_cast<std::int32_t>(Material.size()), KeyBits);

@@ -10,25 +10,25 @@
 #include <vector>
 
 #include "CoreKey.h"
-#include "core/Paths.h"
-#include "core/kernels/ConstantTime.h"
+#include "core/dispatch/Selection.h"
+#include "core/kernels/Kernels.h"
 #include "support/Vectors.h"
 
 namespace Twofish::Test {
 namespace {
 
-namespace Ct = Core::ConstantTime;
+namespace Ct = Core::Kernels;
 using Bytes = std::vector<std::uint8_t>;
 
 Block CtEncrypt(const CoreKey& k, const Block& in) {
   TQuadWord out;
-  Ct::EncryptBlock(k.View(), ToWords(in), out);
+  Ct::PortableCtEncryptBlock(k.View(), ToWords(in), out);
   return ToBytes(out);
 }
 
 Block CtDecrypt(const CoreKey& k, const Block& in) {
   TQuadWord out;
-  Ct::DecryptBlock(k.View(), ToWords(in), out);
+  Ct::PortableCtDecryptBlock(k.View(), ToWords(in), out);
   return ToBytes(out);
 }
 
@@ -62,8 +62,8 @@ TEST_P(ConstantTimeRuns, SingleBlocksMatchTheTablesAlsoInPlace) {
     ASSERT_EQ(CtEncrypt(k, in), Encrypt(k, in));
     ASSERT_EQ(CtDecrypt(k, in), Decrypt(k, in));
     TQuadWord same = ToWords(in);
-    Ct::EncryptBlock(k.View(), same, same);
-    Ct::DecryptBlock(k.View(), same, same);
+    Ct::PortableCtEncryptBlock(k.View(), same, same);
+    Ct::PortableCtDecryptBlock(k.View(), same, same);
     ASSERT_EQ(ToBytes(same), in);
   }
 }
@@ -75,9 +75,9 @@ TEST_P(ConstantTimeRuns, ViewWithoutSBoxKeysStillGivesTheCipher) {
   const Core::KeyView tablesOnly = Core::KeyView::TablesOnly(k.SubKeys, k.SBox);
   const Block in = RandomBlock(Rng);
   TQuadWord out;
-  Ct::EncryptBlock(tablesOnly, ToWords(in), out);
+  Ct::PortableCtEncryptBlock(tablesOnly, ToWords(in), out);
   EXPECT_EQ(ToBytes(out), Encrypt(k, in));
-  Ct::DecryptBlock(tablesOnly, ToWords(in), out);
+  Ct::PortableCtDecryptBlock(tablesOnly, ToWords(in), out);
   EXPECT_EQ(ToBytes(out), Decrypt(k, in));
 }
 
@@ -93,10 +93,10 @@ TEST_P(ConstantTimeRuns, IndependentBlocksApartAndInPlace) {
       std::memcpy(wantDec.data() + i, Decrypt(k, b).data(), 16);
     }
     Bytes apart(in.size());
-    Ct::EncryptBlocks(k.View(), in.data(), apart.data(), blocks);
+    Ct::PortableCtEncrypt(k.View(), in.data(), apart.data(), blocks);
     EXPECT_EQ(apart, wantEnc) << blocks << " blocks";
     Bytes same = in;
-    Ct::DecryptBlocks(k.View(), same.data(), same.data(), blocks);
+    Ct::PortableCtDecrypt(k.View(), same.data(), same.data(), blocks);
     EXPECT_EQ(same, wantDec) << blocks << " blocks";
   }
 }
@@ -123,27 +123,32 @@ Bytes Model(Chained m, const CoreKey& k, Block& Chain, const Bytes& In) {
   return out;
 }
 
-// The chained kernel of the one-block path, offered on every CPU.
-const Core::ChainedPath& Path() {
-  for (const Core::ChainedPath& p : Core::ChainedPaths())
-    if (p.Name == "portable_ct") return p;
-  throw std::logic_error("no portable_ct chained kernel");
-}
-
-TEST_P(ConstantTimeRuns, ChainedModesGiveTheTableBytesAndChain) {
+// Every chained kernel the CPU offers, the one-block kernels among them,
+// against single table blocks: runs of every mode and a few lengths, and
+// single blocks in place.
+TEST_P(ConstantTimeRuns, EveryChainedKernelGivesTheTableBytesAndChain) {
   const CoreKey k = Key();
-  for (const Chained m : {Chained::Cbc, Chained::Cfb, Chained::Ofb}) {
-    for (const std::size_t blocks : {0u, 1u, 3u, 40u}) {
-      const Bytes in = RandomBytes(Rng, 16 * blocks);
-      const Block iv = RandomBlock(Rng);
-      Block wantChain = iv, chain = iv;
-      const Bytes want = Model(m, k, wantChain, in);
-      Bytes got = in;
-      const Core::ChainFn run = m == Chained::Cbc ? Path().Cbc : m == Chained::Cfb ? Path().Cfb : Path().Ofb;
-      run(k.View(), chain.data(), got.data(), blocks);
-      EXPECT_EQ(got, want) << static_cast<int>(m) << ", " << blocks << " blocks";
-      EXPECT_EQ(chain, wantChain) << static_cast<int>(m) << ", " << blocks << " blocks";
+  for (const Core::ChainedKernel& p : Core::ChainedKernels()) {
+    SCOPED_TRACE(std::string(p.Name));
+    for (const Chained m : {Chained::Cbc, Chained::Cfb, Chained::Ofb}) {
+      for (const std::size_t blocks : {0u, 1u, 3u, 40u}) {
+        const Bytes in = RandomBytes(Rng, 16 * blocks);
+        const Block iv = RandomBlock(Rng);
+        Block wantChain = iv, chain = iv;
+        const Bytes want = Model(m, k, wantChain, in);
+        Bytes got = in;
+        const Core::ChainFn run = m == Chained::Cbc ? p.Cbc : m == Chained::Cfb ? p.Cfb : p.Ofb;
+        run(k.View(), chain.data(), got.data(), blocks);
+        EXPECT_EQ(got, want) << static_cast<int>(m) << ", " << blocks << " blocks";
+        EXPECT_EQ(chain, wantChain) << static_cast<int>(m) << ", " << blocks << " blocks";
+      }
     }
+    const Block plain = RandomBlock(Rng);
+    TQuadWord q = ToWords(plain);
+    p.Encrypt(k.View(), q, q);
+    EXPECT_EQ(ToBytes(q), Encrypt(k, plain));
+    p.Decrypt(k.View(), q, q);
+    EXPECT_EQ(ToBytes(q), plain);
   }
 }
 

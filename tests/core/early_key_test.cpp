@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "CoreKey.h"
-#include "core/Tables.h"
+#include "core/math/Tables.h"
 #include "support/Vectors.h"
 
 namespace Twofish::Test {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/KeySchedule.h"
-#include "core/KeyBuild.h"
+#include "core/front/KeySchedule.h"
+#include "core/dispatch/Registry.h"
 
 namespace Twofish::Test {
 namespace {
@@ -19,23 +19,23 @@ std::uint32_t Entry(const std::uint32_t* SBox, int j, std::uint32_t b) { return 
 
 std::vector<std::string> BuilderNames() {
   std::vector<std::string> names;
-  for (const Core::KeyBuilder& b : Core::KeyBuilders()) names.emplace_back(b.Name);
+  for (const Core::KeySetupKernel& b : Core::KeySetupKernels()) names.emplace_back(b.Name);
   return names;
 }
 
 class KeyBuilders : public testing::TestWithParam<std::string> {
  protected:
-  const Core::KeyBuilder* Builder() const {
-    for (const Core::KeyBuilder& b : Core::KeyBuilders())
+  const Core::KeySetupKernel* Builder() const {
+    for (const Core::KeySetupKernel& b : Core::KeySetupKernels())
       if (b.Name == GetParam()) return &b;
     return nullptr;
   }
-  Core::SBoxFn Build() const { return Builder() != nullptr ? Builder()->SBoxes : nullptr; }
+  Core::Kernels::SBoxFn Build() const { return Builder() != nullptr ? Builder()->SBoxes : nullptr; }
   std::mt19937 Rng{7};
 };
 
 TEST_P(KeyBuilders, EntriesAddUpToHForEveryKeySize) {
-  const Core::SBoxFn build = Build();
+  const Core::Kernels::SBoxFn build = Build();
   ASSERT_NE(build, nullptr);
   for (const int pairs : {2, 3, 4}) {
     for (int key = 0; key < 8; ++key) {
@@ -67,7 +67,7 @@ TEST_P(KeyBuilders, EntriesAddUpToHForEveryKeySize) {
 }
 
 TEST_P(KeyBuilders, KeyWordsBeyondTheKeySizeTakeNoPart) {
-  const Core::SBoxFn build = Build();
+  const Core::Kernels::SBoxFn build = Build();
   ASSERT_NE(build, nullptr);
   std::uint32_t L[4] = {0x01234567, 0x89ABCDEF, 0xDEADBEEF, 0x0BADF00D};
   std::uint32_t a[1024], b[1024];
@@ -81,7 +81,7 @@ TEST_P(KeyBuilders, KeyWordsBeyondTheKeySizeTakeNoPart) {
 // K(2i) = A + B and K(2i+1) = (A + 2B) <<< 9, with A = h(2i rho, Me) and
 // B = h((2i+1) rho, Mo) <<< 8, from h itself.
 TEST_P(KeyBuilders, SubKeysAreThePseudoHadamardPairsOfH) {
-  const Core::KeyBuilder* b = Builder();
+  const Core::KeySetupKernel* b = Builder();
   ASSERT_NE(b, nullptr);
   for (const int pairs : {2, 3, 4}) {
     for (int key = 0; key < 8; ++key) {
@@ -105,15 +105,15 @@ TEST_P(KeyBuilders, SubKeysAreThePseudoHadamardPairsOfH) {
 INSTANTIATE_TEST_SUITE_P(EveryOfferedBuilder, KeyBuilders, testing::ValuesIn(BuilderNames()),
                          [](const testing::TestParamInfo<std::string>& i) { return i.param; });
 
-TEST(KeyBuilderOffer, PortableFirstAndTheVectorOnesWhereTheCpuHasThem) {
+TEST(KeyBuilderOffer, TablesFirstAndTheVectorOnesWhereTheCpuHasThem) {
   const std::vector<std::string> names = BuilderNames();
   ASSERT_FALSE(names.empty());
-  EXPECT_EQ(names[0], "portable");
+  EXPECT_EQ(names[0], "keys_tables");
 #if defined(__x86_64__) || defined(__i386__)
   const bool avx2 = __builtin_cpu_supports("avx2");
   const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-  EXPECT_EQ(std::count(names.begin(), names.end(), "avx2"), avx2 ? 1 : 0);
-  EXPECT_EQ(std::count(names.begin(), names.end(), "avx512"), avx512 ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "keys_shuffle_avx2"), avx2 ? 1 : 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "keys_shuffle_avx512"), avx512 ? 1 : 0);
 #endif
 }
 

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "CoreKey.h"
-#include "core/ModeRuns.h"
+#include "core/front/ModeRuns.h"
 
 namespace Twofish::Test {
 namespace {
 
-using RunFn = void (*)(const Core::KeyView&, std::uint8_t*, std::uint8_t*, std::size_t);
+using RunFn = void (*)(const Core::Selection&, const Core::KeyView&, std::uint8_t*, std::uint8_t*, std::size_t);
 // The expected output of block i, given the input block and the chain value
 // before it; Next is the chain value after it.
 using Formula = void (*)(const CoreKey&, const Block& In, const Block& Chain, Block& Out, Block& Next);
@@ -83,7 +83,7 @@ TEST_F(ModeRuns, ChainedRunsFollowTheirFormulaAndLeaveTheLastChainValue) {
     std::uint8_t got[sizeof Data];
     std::memcpy(got, Data, sizeof got);
     Block chain = Iv;
-    c.Mode(Key.View(), chain.data(), got, Blocks);
+    c.Mode(Core::Selected(), Key.View(), chain.data(), got, Blocks);
 
     Block want = Iv;
     for (std::size_t i = 0; i < Blocks; ++i) {
@@ -99,9 +99,9 @@ TEST_F(ModeRuns, ChainedRunsFollowTheirFormulaAndLeaveTheLastChainValue) {
 TEST_F(ModeRuns, EcbIsTheBlockCipherOnEachBlock) {
   std::uint8_t enc[sizeof Data], dec[sizeof Data];
   std::memcpy(enc, Data, sizeof enc);
-  Core::EcbEncrypt(Key.View(), enc, Blocks);
+  Core::EcbEncrypt(Core::Selected(), Key.View(), enc, Blocks);
   std::memcpy(dec, Data, sizeof dec);
-  Core::EcbDecrypt(Key.View(), dec, Blocks);
+  Core::EcbDecrypt(Core::Selected(), Key.View(), dec, Blocks);
   for (std::size_t i = 0; i < Blocks; ++i) {
     EXPECT_EQ(At(enc + 16 * i), Encrypt(Key, At(Data + 16 * i))) << "block " << i;
     EXPECT_EQ(At(dec + 16 * i), Decrypt(Key, At(Data + 16 * i))) << "block " << i;
@@ -116,9 +116,9 @@ TEST_F(ModeRuns, SplitRunsEqualOneRun) {
     std::memcpy(whole, Data, sizeof whole);
     std::memcpy(split, Data, sizeof split);
     Block chainWhole = Iv, chainSplit = Iv;
-    c.Mode(Key.View(), chainWhole.data(), whole, Blocks);
-    c.Mode(Key.View(), chainSplit.data(), split, 3);
-    c.Mode(Key.View(), chainSplit.data(), split + 48, Blocks - 3);
+    c.Mode(Core::Selected(), Key.View(), chainWhole.data(), whole, Blocks);
+    c.Mode(Core::Selected(), Key.View(), chainSplit.data(), split, 3);
+    c.Mode(Core::Selected(), Key.View(), chainSplit.data(), split + 48, Blocks - 3);
     EXPECT_EQ(std::memcmp(whole, split, sizeof whole), 0);
     EXPECT_EQ(chainWhole, chainSplit);
   }
@@ -130,7 +130,7 @@ TEST_F(ModeRuns, EmptyRunChangesNothing) {
     Block chain = Iv;
     std::uint8_t data[16];
     std::memcpy(data, Data, 16);
-    c.Mode(Key.View(), chain.data(), data, 0);
+    c.Mode(Core::Selected(), Key.View(), chain.data(), data, 0);
     EXPECT_EQ(chain, Iv);
     EXPECT_EQ(std::memcmp(data, Data, 16), 0);
   }
@@ -148,9 +148,9 @@ TEST_F(ModeRuns, DecryptRunUndoesEncryptRun) {
     std::uint8_t buf[sizeof Data];
     std::memcpy(buf, Data, sizeof buf);
     Block encChain = Iv, decChain = Iv;
-    p.Enc(Key.View(), encChain.data(), buf, Blocks);
+    p.Enc(Core::Selected(), Key.View(), encChain.data(), buf, Blocks);
     EXPECT_NE(std::memcmp(buf, Data, sizeof buf), 0);
-    p.Dec(Key.View(), decChain.data(), buf, Blocks);
+    p.Dec(Core::Selected(), Key.View(), decChain.data(), buf, Blocks);
     EXPECT_EQ(std::memcmp(buf, Data, sizeof buf), 0);
     EXPECT_EQ(encChain, decChain);
   }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include <twofish/Twofish.h>
-#include "core/Paths.h"
+#include "core/dispatch/Selection.h"
 
 namespace Twofish::Test {
 namespace {
@@ -28,10 +28,11 @@ struct Expect {
 };
 
 constexpr CpuFeatures Plain{};
-constexpr CpuFeatures Avx2{true, false, false, false};
-constexpr CpuFeatures Avx2Gfni{true, false, false, true};
-constexpr CpuFeatures Avx512{true, true, false, false};
-constexpr CpuFeatures Avx512VbmiGfni{true, true, true, true};
+using Core::Isa;
+constexpr CpuFeatures Avx2{Isa::Avx2};
+constexpr CpuFeatures Avx2Gfni{Isa::Avx2 | Isa::Gfni};
+constexpr CpuFeatures Avx512{Isa::Avx2 | Isa::Avx512};
+constexpr CpuFeatures Avx512VbmiGfni{Isa::Avx2 | Isa::Avx512 | Isa::Avx512Vbmi | Isa::Gfni};
 
 constexpr auto CT = TKernelPolicy::ConstantTime;
 constexpr auto Def = TKernelPolicy::Default;
@@ -39,20 +40,20 @@ constexpr auto Fast = TKernelPolicy::Fastest;
 
 // The table the README gives.
 const Expect Table[] = {
-    {"no vector unit", Plain, CT, "portable_ct", "portable_ct", "portable", false},
-    {"no vector unit", Plain, Def, "", "tables", "portable", false},
-    {"no vector unit", Plain, Fast, "", "tables", "portable", false},
-    {"AVX2", Avx2, CT, "avx2_sliced", "avx2_sliced", "avx2", true},
-    {"AVX2", Avx2, Def, "avx2_sliced", "tables", "avx2", true},
-    {"AVX2", Avx2, Fast, "", "tables", "avx2", true},
-    {"AVX2 and GFNI, no VBMI", Avx2Gfni, CT, "avx2_sliced", "avx2_sliced", "avx2", true},
-    {"AVX2 and GFNI, no VBMI", Avx2Gfni, Def, "avx2_sliced", "tables", "avx2", true},
-    {"AVX-512 without GFNI", Avx512, CT, "avx512_sliced", "avx512_sliced", "avx512", true},
-    {"AVX-512 without GFNI", Avx512, Def, "avx512_sliced", "tables", "avx512", true},
-    {"AVX-512 without GFNI", Avx512, Fast, "", "tables", "avx512", true},
-    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, CT, "avx512gfni_permute", "avx512gfni_permute", "avx512", true},
-    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Def, "avx512gfni_permute", "tables", "avx512", true},
-    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Fast, "", "tables", "avx512", true},
+    {"no vector unit", Plain, CT, "portable_ct", "portable_ct", "keys_tables", false},
+    {"no vector unit", Plain, Def, "", "tables", "keys_tables", false},
+    {"no vector unit", Plain, Fast, "", "tables", "keys_tables", false},
+    {"AVX2", Avx2, CT, "sliced_avx2", "sliced_avx2", "keys_shuffle_avx2", true},
+    {"AVX2", Avx2, Def, "sliced_avx2", "tables", "keys_shuffle_avx2", true},
+    {"AVX2", Avx2, Fast, "", "tables", "keys_shuffle_avx2", true},
+    {"AVX2 and GFNI, no VBMI", Avx2Gfni, CT, "sliced_avx2", "sliced_avx2", "keys_shuffle_avx2", true},
+    {"AVX2 and GFNI, no VBMI", Avx2Gfni, Def, "sliced_avx2", "tables", "keys_shuffle_avx2", true},
+    {"AVX-512 without GFNI", Avx512, CT, "sliced_avx512", "sliced_avx512", "keys_shuffle_avx512", true},
+    {"AVX-512 without GFNI", Avx512, Def, "sliced_avx512", "tables", "keys_shuffle_avx512", true},
+    {"AVX-512 without GFNI", Avx512, Fast, "", "tables", "keys_shuffle_avx512", true},
+    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, CT, "permute_avx512gfni", "permute_avx512gfni", "keys_shuffle_avx512", true},
+    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Def, "permute_avx512gfni", "tables", "keys_shuffle_avx512", true},
+    {"AVX-512 with VBMI and GFNI", Avx512VbmiGfni, Fast, "", "tables", "keys_shuffle_avx512", true},
 };
 
 TEST(KernelPolicy, EachPolicyPicksTheBestKernelTheCpuAllows) {
@@ -61,10 +62,10 @@ TEST(KernelPolicy, EachPolicyPicksTheBestKernelTheCpuAllows) {
 #endif
   for (const Expect& e : Table) {
     SCOPED_TRACE(testing::Message() << e.Cpu << ", " << PolicyName(e.Policy));
-    const Core::PathOffer paths = Core::OfferFor(e.Features);
-    const Core::ChainedOffer chained = Core::ChainedFor(e.Features);
-    const Core::KeyBuilderOffer keys = Core::KeyBuildersFor(e.Features);
-    const Core::Selection s = Core::Choose(e.Policy, paths.All(), chained.All(), keys.All());
+    const auto independent = Core::Offer(Core::Registry::Independent, e.Features);
+    const auto chained = Core::Offer(Core::Registry::Chained, e.Features);
+    const auto keys = Core::Offer(Core::Registry::KeySetup, e.Features);
+    const Core::Selection s = Core::Choose(e.Policy, independent.All(), chained.All(), keys.All());
     EXPECT_EQ(s.Independent == nullptr ? "" : std::string(s.Independent->Name), e.Independent);
     EXPECT_EQ(s.Chained->Name, e.Chained);
     EXPECT_EQ(s.Keys->Name, e.Keys);
@@ -121,19 +122,19 @@ TEST(KernelCheck, PassesEveryOfferedKernelAndRefusesOthers) {
   EXPECT_FALSE(CheckKernel({"tables", TKernelWork::KeySetup, false}));
 }
 
-// An operation that runs the core several times keeps the kernels it began
-// with; the next one takes the new policy.
-TEST_F(Policies, ASnapshotHoldsItsKernelsWhileThePolicyChanges) {
+// An operation takes its kernels once and hands them down: what it took
+// stays as it was when the policy changes, and the next one takes the new
+// policy's.
+TEST_F(Policies, ASelectionKeepsItsKernelsWhileThePolicyChanges) {
   SetKernelPolicy(Fast);
-  {
-    const Core::Snapshot held;
-    SetKernelPolicy(CT);
-    EXPECT_EQ(KernelInUse(TKernelWork::Chained).Name, "tables");
-    const Core::Snapshot inner;
-    EXPECT_EQ(KernelInUse(TKernelWork::Chained).Name, "tables");
-  }
-  EXPECT_EQ(KernelInUse(TKernelWork::Chained).Name, KernelUnder(CT, TKernelWork::Chained).Name);
-  EXPECT_NE(KernelInUse(TKernelWork::Chained).Name, "tables");
+  const Core::Selection held = Core::Selected();
+  SetKernelPolicy(CT);
+  EXPECT_EQ(held.Chained->Name, "tables");
+  EXPECT_FALSE(held.Chained->ConstantTime);
+  const Core::Selection now = Core::Selected();
+  EXPECT_EQ(now.Chained->Name, KernelUnder(CT, TKernelWork::Chained).Name);
+  EXPECT_TRUE(now.Chained->ConstantTime);
+  EXPECT_TRUE(now.Independent->ConstantTime);
 }
 
 // Every policy gives the same bytes in every mode, key size and carrier

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <random>
 
-#include "core/KeySchedule.h"
+#include "core/front/KeySchedule.h"
 #include <twofish/Rotate.h>
-#include "core/Tables.h"
+#include "core/math/Tables.h"
 
 namespace Twofish {
 namespace {

@@ -9,7 +9,8 @@
 
 #include <twofish/ModeKey.h>
 #include <twofish/Twofish.h>
-#include "core/KeySchedule.h"
+#include "core/dispatch/Selection.h"
+#include "core/front/KeySchedule.h"
 #include "modes/Arguments.h"
 #include "modes/TagCompare.h"
 
@@ -27,7 +28,8 @@ TEST(ModeKey, TakesTheRawKeyOfEachSizeAsTheCoreDoes) {
     const auto raw = Counting(bytes);
     const TModeKey key(raw);
     Core::Key expected{};
-    Core::KeySetup(raw, static_cast<std::int32_t>(bytes), static_cast<std::int32_t>(bytes * 8), expected);
+    Core::KeySetup(*Core::Selected().Keys, raw, static_cast<std::int32_t>(bytes), static_cast<std::int32_t>(bytes * 8),
+                   expected);
     EXPECT_EQ(key.State().Bits, static_cast<std::int32_t>(bytes * 8));
     EXPECT_EQ(std::memcmp(&key.State(), &expected, sizeof expected), 0) << bytes;
   }

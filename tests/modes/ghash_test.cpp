@@ -5,6 +5,7 @@
 
 #include <random>
 
+#include "modes/CoreKernels.h"
 #include "modes/Ghash.h"
 #include "support/Hex.h"
 

@@ -6,6 +6,7 @@
 #include <span>
 
 #include <twofish/Twofish.h>
+#include "core/dispatch/Selection.h"
 
 namespace Twofish {
 
@@ -23,7 +24,9 @@ struct TTwofishInspector {
   std::span<std::uint32_t, 4> SBoxKeys() { return T.FKey.SBoxKeys; }
   std::span<std::uint32_t, 1024> SBox() { return T.FKey.SBox; }
   std::uint8_t* BufferPtr() { return T.FBufferPtr; }
-  void RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt) { T.RunBlocks(Data, Count, Encrypt); }
+  void RunBlocks(std::uint8_t* Data, std::size_t Count, bool Encrypt) {
+    T.RunBlocks(Core::Selected(), Data, Count, Encrypt);
+  }
 };
 
 }  // namespace Twofish

@@ -23,12 +23,12 @@ inline void PrintTo(const NamedKernelSet& Set, std::ostream* Out) { *Out << Set.
 inline std::vector<NamedKernelSet> EveryKernelSet() {
   const Modes::TKernelSet base = Modes::Under(TKernelPolicy::Default);
   std::vector<NamedKernelSet> sets;
-  for (const Core::BulkPath& p : Modes::IndependentKernels()) {
+  for (const Core::IndependentKernel& p : Modes::IndependentKernels()) {
     Modes::TKernelSet s = base;
     s.Independent = &p;
     sets.push_back({"independent " + std::string(p.Name), s});
   }
-  for (const Core::ChainedPath& p : Modes::ChainedKernels()) {
+  for (const Core::ChainedKernel& p : Modes::ChainedKernels()) {
     Modes::TKernelSet s = base;
     s.Chained = &p;
     sets.push_back({"chained " + std::string(p.Name), s});

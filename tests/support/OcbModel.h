@@ -9,8 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "core/BlockCipher.h"
-#include "core/KeySchedule.h"
+#include "core/math/BlockCipher.h"
+#include "core/dispatch/Registry.h"
+#include "core/front/KeySchedule.h"
 
 namespace Twofish::Test {
 
@@ -19,7 +20,7 @@ class OcbModel {
   using Bytes16 = std::array<std::uint8_t, 16>;
 
   explicit OcbModel(std::span<const std::uint8_t> Key) {
-    Core::KeySetup(Key, static_cast<std::int32_t>(Key.size()), static_cast<std::int32_t>(Key.size() * 8), FKey);
+    Core::KeySetup(Core::Registry::KeySetup[0], Key, static_cast<std::int32_t>(Key.size()), static_cast<std::int32_t>(Key.size() * 8), FKey);
     FStar = E(Bytes16{});
     FDollar = Double(FStar);
     FL[0] = Double(FDollar);

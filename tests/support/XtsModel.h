@@ -9,8 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "core/BlockCipher.h"
-#include "core/KeySchedule.h"
+#include "core/math/BlockCipher.h"
+#include "core/dispatch/Registry.h"
+#include "core/front/KeySchedule.h"
 
 namespace Twofish::Test {
 
@@ -22,8 +23,8 @@ class XtsModel {
   explicit XtsModel(std::span<const std::uint8_t> Key) {
     const std::size_t half = Key.size() / 2;
     const auto len = static_cast<std::int32_t>(half);
-    Core::KeySetup(Key.first(half), len, len * 8, FData);
-    Core::KeySetup(Key.subspan(half), len, len * 8, FTweak);
+    Core::KeySetup(Core::Registry::KeySetup[0], Key.first(half), len, len * 8, FData);
+    Core::KeySetup(Core::Registry::KeySetup[0], Key.subspan(half), len, len * 8, FTweak);
   }
 
   std::vector<std::uint8_t> Crypt(bool Encrypting, const Bytes16& Tweak, std::span<const std::uint8_t> In) const {

@@ -1,0 +1,571 @@
+// Blocks with AVX-512 VBMI byte permutes and GFNI. Independent blocks 96 a
+// batch: ECB both ways, and CBC and CFB decryption with the chain added on
+// the way out of the registers. Chained blocks (CBC and CFB encryption, OFB,
+// single blocks) one at a time, for latency.
+//
+// The four key-dependent S-boxes are kept as bytes, 256 each, which is what
+// they are before the MDS matrix: 1 KB, taken once per call from the key
+// state's S-box words. Every MDS column has a coefficient of 1, so S-box j's
+// byte is byte 0, 3, 2 or 1 of its word. A byte permute looks 64 bytes up in
+// 64 entries; four of them, merged under masks from bits 6 and 7 of the
+// index, cover 256. (A permute over two vectors, 128 entries, costs about
+// three of those over one on the parts measured, so none is used.) The MDS
+// product is then done on the looked-up bytes: multiplying by a constant of
+// the field is linear over GF(2), one 8 by 8 bit matrix, which the GFNI
+// affine instruction applies to every byte.
+//
+// No address depends on the key or the data, and neither does any branch: a
+// last batch short of full is loaded and stored under masks and run whole.
+//
+// Built with AVX-512 F, BW, VL and VBMI and GFNI; called only when the CPU
+// has them.
+#if defined(__x86_64__) || defined(__i386__)
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "core/math/BlockCipher.h"
+#include "core/math/Constants.h"
+#include "core/math/Field.h"
+#include "core/kernels/Kernels.h"
+#include "core/kernels/x86/VectorRounds.h"
+#include "core/kernels/x86/Avx512.h"
+#include <twofish/SecureZero.h>
+
+namespace Twofish::Core::Kernels {
+namespace {
+
+using V = __m512i;
+
+// The index vector of a 64-byte permute.
+struct alignas(64) Index {
+  std::uint8_t b[64];
+};
+
+V Load(const Index& i) { return _mm512_load_si512(i.b); }
+
+// The bytes that an index takes from the second vector of a pair.
+constexpr std::uint64_t FromHigh(const Index& i) {
+  std::uint64_t m = 0;
+  for (int k = 0; k < 64; ++k) m |= std::uint64_t{(i.b[k] >> 6) & 1u} << k;
+  return m;
+}
+
+// Bytes of the pair (Low, High) by index I. Two one-vector permutes, the
+// second merged in under a fixed mask, cost less than one two-vector permute.
+template <const Index& I>
+V Permute(V Low, V High) {
+  constexpr std::uint64_t high = FromHigh(I);
+  const V i = Load(I);
+  return _mm512_mask_permutexvar_epi8(_mm512_permutexvar_epi8(i, Low), high, i, High);
+}
+
+// Two 16-word vectors are 32 words, word w at bytes 4w to 4w+3 of the pair.
+// Byte Lo of each of the 32, then byte Hi of each.
+constexpr Index Gather32(int Lo, int Hi) {
+  Index r{};
+  for (int m = 0; m < 32; ++m) {
+    r.b[m] = static_cast<std::uint8_t>(4 * m + Lo);
+    r.b[32 + m] = static_cast<std::uint8_t>(4 * m + Hi);
+  }
+  return r;
+}
+
+// What goes into g is words a (32 of them, from two groups) and words b
+// rotated left by 8, whose byte j is byte j - 1 of b. Vector j of a slice
+// holds byte j of the 32 words a, then byte j of the 32 rotated words b:
+// the bytes that S-box j takes.
+inline constexpr Index SliceA01 = Gather32(0, 1), SliceA23 = Gather32(2, 3);
+inline constexpr Index SliceB01 = Gather32(3, 0), SliceB23 = Gather32(1, 2);
+
+// Back from bytes to words: with byte vectors 0 and 1 in Lo (each one's 32
+// bytes of words a, or of words b) and 2 and 3 in Hi, the 16 words from Half
+// 16 on.
+constexpr Index Join(int Half) {
+  Index r{};
+  for (int w = 0; w < 16; ++w)
+    for (int i = 0; i < 4; ++i) r.b[4 * w + i] = static_cast<std::uint8_t>(64 * (i / 2) + 32 * (i % 2) + 16 * Half + w);
+  return r;
+}
+inline constexpr Index Join0 = Join(0), Join1 = Join(1);
+
+// 128-bit lanes 0 and 1 of a, then of b; lanes 2 and 3 of a, then of b.
+V LowHalves(V a, V b) { return _mm512_shuffle_i64x2(a, b, 0x44); }
+V HighHalves(V a, V b) { return _mm512_shuffle_i64x2(a, b, 0xEE); }
+
+// Bytes 0 to 15 of a, of b, then bytes 16 to 31 of a, of b.
+inline constexpr Index Pair16 = [] {
+  Index r{};
+  for (int e = 0; e < 16; ++e) {
+    r.b[e] = static_cast<std::uint8_t>(e);
+    r.b[16 + e] = static_cast<std::uint8_t>(64 + e);
+    r.b[32 + e] = static_cast<std::uint8_t>(16 + e);
+    r.b[48 + e] = static_cast<std::uint8_t>(80 + e);
+  }
+  return r;
+}();
+
+// The bit matrix of a product by one of the MDS constants, as the affine
+// instruction takes it: row i, the bits of the input that output bit i
+// adds, in byte 7 - i.
+constexpr std::uint64_t MatrixOf(MdsFactor f) {
+  std::uint64_t m = 0;
+  for (int i = 0; i < 8; ++i)
+    for (int k = 0; k < 8; ++k)
+      if ((Field::Times(f, static_cast<std::uint8_t>(1 << k)) >> i) & 1)
+        m |= std::uint64_t{1} << (8 * (7 - i) + k);
+  return m;
+}
+
+template <MdsFactor F>
+V Times(V x) {
+  constexpr std::uint64_t m = MatrixOf(F);
+  return _mm512_gf2p8affine_epi64_epi8(x, _mm512_set1_epi64(static_cast<long long>(m)), 0);
+}
+
+// Bytes Even and Odd of words 2e and 2e + 1, for the 16 e of a pair of
+// vectors, twice over.
+template <int Even, int Odd>
+inline constexpr Index Pick = [] {
+  Index r{};
+  for (int e = 0; e < 16; ++e) {
+    r.b[e] = r.b[32 + e] = static_cast<std::uint8_t>(8 * e + Even);
+    r.b[16 + e] = r.b[48 + e] = static_cast<std::uint8_t>(8 * e + 4 + Odd);
+  }
+  return r;
+}();
+
+// The S-boxes as bytes: S[j][x] is S-box j of x. Scratch of one call, wiped
+// when it ends.
+struct Boxes {
+  alignas(64) std::uint8_t S[4][256];
+
+  // Words 2e and 2e + 1 of the interleaved S-box words hold entry e of two
+  // S-boxes, the first's byte at Even, the second's at Odd. Two vectors, 16
+  // entries, give 16 bytes of each; two of those, 32; two of those, 64.
+  template <int Even, int Odd>
+  void Take(const std::uint32_t* Words, std::uint8_t* First, std::uint8_t* Second) {
+    for (int c = 0; c < 4; ++c) {
+      V m[2];
+      for (int h = 0; h < 2; ++h) {
+        V l[2];
+        for (int k = 0; k < 2; ++k) {
+          const std::uint32_t* w = Words + 128 * c + 64 * h + 32 * k;
+          l[k] = Permute<Pick<Even, Odd>>(_mm512_loadu_si512(w), _mm512_loadu_si512(w + 16));
+        }
+        m[h] = Permute<Pair16>(l[0], l[1]);
+      }
+      _mm512_store_si512(First + 64 * c, LowHalves(m[0], m[1]));
+      _mm512_store_si512(Second + 64 * c, HighHalves(m[0], m[1]));
+    }
+  }
+
+  explicit Boxes(const std::uint32_t* SBox) {
+    Take<0, 3>(SBox, S[0], S[1]);
+    Take<2, 1>(SBox + 512, S[2], S[3]);
+  }
+  ~Boxes() { SecureZero(S, sizeof S); }
+  Boxes(const Boxes&) = delete;
+  Boxes& operator=(const Boxes&) = delete;
+
+  V Part(int j, int q) const { return _mm512_load_si512(S[j] + 64 * q); }
+
+  // S-box j of every byte of x.
+  V Look(int j, V x) const {
+    const __mmask64 bit6 = _mm512_movepi8_mask(_mm512_add_epi8(x, x));
+    V low = _mm512_permutexvar_epi8(x, Part(j, 0));
+    low = _mm512_mask_permutexvar_epi8(low, bit6, x, Part(j, 1));
+    V high = _mm512_permutexvar_epi8(x, Part(j, 2));
+    high = _mm512_mask_permutexvar_epi8(high, bit6, x, Part(j, 3));
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+  }
+};
+
+// The sum of the bytes of s that byte J of the MDS product takes with
+// factor F.
+template <int J, MdsFactor F>
+V SumOf(const V (&s)[4]) {
+  V r = _mm512_setzero_si512();
+  [&]<int... P>(std::integer_sequence<int, P...>) {
+    ([&] {
+      if constexpr (MdsColumn[P][J] == F) r = _mm512_xor_si512(r, s[P]);
+    }(), ...);
+  }(std::make_integer_sequence<int, 4>{});
+  return r;
+}
+
+// Output byte J of the MDS product of s: the bytes with the same factor
+// added first, then each sum multiplied once.
+template <int J>
+V MdsByte(const V (&s)[4]) {
+  const V one = SumOf<J, Mds01>(s);
+  const V x5B = Times<Mds5B>(SumOf<J, Mds5B>(s));
+  const V xEF = Times<MdsEF>(SumOf<J, MdsEF>(s));
+  return _mm512_ternarylogic_epi32(one, x5B, xEF, 0x96);
+}
+
+// g of the words a of two groups (a0, a1) and of the words b rotated left by
+// 8 (b0, b1), into t0 and t1 of those groups.
+[[gnu::always_inline]] inline void G(const Boxes& t, V a0, V a1, V b0, V b1, V* t0, V* t1) {
+  const V pa01 = Permute<SliceA01>(a0, a1), pa23 = Permute<SliceA23>(a0, a1);
+  const V pb01 = Permute<SliceB01>(b0, b1), pb23 = Permute<SliceB23>(b0, b1);
+  const V x[4] = {LowHalves(pa01, pb01), HighHalves(pa01, pb01), LowHalves(pa23, pb23), HighHalves(pa23, pb23)};
+  const V s[4] = {t.Look(0, x[0]), t.Look(1, x[1]), t.Look(2, x[2]), t.Look(3, x[3])};
+  const V z[4] = {MdsByte<0>(s), MdsByte<1>(s), MdsByte<2>(s), MdsByte<3>(s)};
+  const V za01 = LowHalves(z[0], z[1]), zb01 = HighHalves(z[0], z[1]);
+  const V za23 = LowHalves(z[2], z[3]), zb23 = HighHalves(z[2], z[3]);
+  t0[0] = Permute<Join0>(za01, za23);
+  t0[1] = Permute<Join1>(za01, za23);
+  t1[0] = Permute<Join0>(zb01, zb23);
+  t1[1] = Permute<Join1>(zb01, zb23);
+}
+
+// g over a batch of Groups (an even number) groups, two at a time.
+template <std::size_t Groups>
+struct Gs {
+  const Boxes& Tables;
+  void operator()(const VectorRounds<Avx512, Groups>& s, int a, int b, V* t0, V* t1) const {
+    for (std::size_t g = 0; g < Groups; g += 2)
+      G(Tables, s.x[g][a], s.x[g + 1][a], s.x[g][b], s.x[g + 1][b], t0 + g, t1 + g);
+  }
+};
+
+// What a batch does around the cipher: ECB takes the blocks as they are;
+// CBC decryption adds each ciphertext block before to the block decrypted;
+// CFB decryption encrypts the ciphertext block before and adds that to the
+// ciphertext block.
+enum class Mode { Ecb, CbcDecrypt, CfbDecrypt };
+
+// The blocks of a batch as they lie in memory, 4 to a vector, 16 to a group.
+template <std::size_t Groups>
+struct Blocks {
+  static constexpr std::size_t Count = 16 * Groups;
+  V b[Groups][4];
+
+  // Blocks of vector i of group g that fall in the first n, as words.
+  static std::size_t Words(std::size_t n, std::size_t g, std::size_t i) {
+    const std::size_t first = 16 * g + 4 * i;
+    return n <= first ? 0 : 4 * (n - first < 4 ? n - first : 4);
+  }
+
+  // The first n blocks; under masks when the batch is short, with zeros past
+  // them and no byte past them read. n is the caller's, not secret.
+  void Load(const std::uint8_t* In, std::size_t n) {
+    for (std::size_t g = 0; g < Groups; ++g)
+      for (std::size_t i = 0; i < 4; ++i) {
+        const std::uint8_t* p = In + 256 * g + 64 * i;
+        const std::size_t w = n == Count ? 16 : Words(n, g, i);
+        b[g][i] = w == 16 ? Avx512::Load(p) : w == 0 ? _mm512_setzero_si512() : Avx512::LoadPart(p, w);
+      }
+  }
+
+  void Store(std::uint8_t* Out, std::size_t n) const {
+    for (std::size_t g = 0; g < Groups; ++g)
+      for (std::size_t i = 0; i < 4; ++i) {
+        std::uint8_t* p = Out + 256 * g + 64 * i;
+        const std::size_t w = n == Count ? 16 : Words(n, g, i);
+        if (w == 16) Avx512::Store(p, b[g][i]);
+        else if (w != 0) Avx512::StorePart(p, b[g][i], w);
+      }
+  }
+
+  // Each block replaced by the one before it, the first by Before.
+  Blocks Earlier(__m128i Before) const {
+    Blocks e;
+    V prior = _mm512_broadcast_i32x4(Before);
+    for (std::size_t g = 0; g < Groups; ++g)
+      for (std::size_t i = 0; i < 4; ++i) {
+        e.b[g][i] = _mm512_alignr_epi32(b[g][i], prior, 12);
+        prior = b[g][i];
+      }
+    return e;
+  }
+
+  void Add(const Blocks& o) {
+    for (std::size_t g = 0; g < Groups; ++g)
+      for (std::size_t i = 0; i < 4; ++i) b[g][i] = _mm512_xor_si512(b[g][i], o.b[g][i]);
+  }
+};
+
+// One batch, of n blocks (1 to its size), from In to Out. Last is the
+// ciphertext block before In, and becomes the batch's last one.
+template <std::size_t Groups, bool Encrypting, Mode M>
+void Batch(const KeyView& Key, const Boxes& t, const std::uint8_t* In, std::uint8_t* Out, std::size_t n,
+           __m128i& Last) {
+  Blocks<Groups> raw;
+  raw.Load(In, n);
+  VectorRounds<Avx512, Groups> s;
+  if constexpr (M == Mode::CfbDecrypt) s.Take(raw.Earlier(Last).b);
+  else s.Take(raw.b);
+  s.template Cipher<Encrypting>(Key, Gs<Groups>{t});
+  Blocks<Groups> out;
+  s.Give(out.b);
+  if constexpr (M != Mode::Ecb) {
+    raw.Load(In, n);
+    if constexpr (M == Mode::CbcDecrypt) out.Add(raw.Earlier(Last));
+    else out.Add(raw);
+    Last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + 16 * (n - 1)));
+  }
+  out.Store(Out, n);
+  // Six groups do not fit in the registers, and the compiler keeps the
+  // blocks in and out in the frame: plaintext one way or the other.
+  SecureZero(&raw, sizeof raw);
+  SecureZero(&out, sizeof out);
+}
+
+// Whole batches of six groups, three sets of 32 blocks in flight, which
+// keeps the ports busier than two or four do; then what is left as one batch
+// under masks, of six, four or two groups, whichever it fills best.
+template <bool Encrypting, Mode M>
+void Run(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t n, __m128i& Last) {
+  constexpr std::size_t full = Blocks<6>::Count;
+  const Boxes t(Key.SBox);
+  std::size_t done = 0;
+  for (; n - done >= full; done += full) Batch<6, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, full, Last);
+  const std::size_t left = n - done;
+  if (left > Blocks<4>::Count) Batch<6, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, left, Last);
+  else if (left > Blocks<2>::Count) Batch<4, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, left, Last);
+  else if (left > 0) Batch<2, Encrypting, M>(Key, t, In + 16 * done, Out + 16 * done, left, Last);
+}
+
+template <bool Encrypting, Mode M>
+void RunChained(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t n) {
+  __m128i last = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Chain));
+  Run<Encrypting, M>(Key, Data, Data, n, last);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(Chain), last);
+}
+
+
+// One block at a time, for the modes in which each block waits for the one
+// before. Their speed is the latency of a block, so the block's four words
+// stay in the lanes of one 128-bit register from the first round to the
+// last, and the byte S-boxes stay in sixteen vector registers for the whole
+// run: unfolded once a call, not once a block.
+
+using W = __m128i;
+
+struct alignas(16) Index16 {
+  std::uint8_t b[16];
+};
+
+W Load(const Index16& i) { return _mm_load_si128(reinterpret_cast<const __m128i*>(i.b)); }
+
+// A byte shuffle's index lane that gives zero.
+constexpr std::uint8_t Zero = 0x80;
+
+// The bytes g takes in a round whose words a and b are words A and B of the
+// block: byte j of a in lane j, byte j of b rotated left by 8 (byte j - 1
+// of b) in lane 4 + j; the same again in lanes 8 to 15, so that one affine
+// product can multiply them by two factors at once.
+constexpr Index16 GInput(int A, int B) {
+  Index16 r{};
+  for (int h = 0; h < 16; h += 8)
+    for (int j = 0; j < 4; ++j) {
+      r.b[h + j] = static_cast<std::uint8_t>(4 * A + j);
+      r.b[h + 4 + j] = static_cast<std::uint8_t>(4 * B + ((j + 3) & 3));
+    }
+  return r;
+}
+inline constexpr Index16 GInput01 = GInput(0, 1), GInput23 = GInput(2, 3);
+
+// The four terms of each output byte of g, in two vectors: the looked-up
+// bytes s, and their products p by 5B (lanes 0 to 7) and EF (8 to 15).
+// Term 0 of output byte J is the byte its column multiplies by 1, from s;
+// terms 1 to 3 the others, from p. Index N of word Word (0 for g of a, 1
+// for g of b) puts term N of each byte in the 32-bit lanes Lanes of the
+// result, zeros elsewhere.
+constexpr Index16 MdsTerm(int Word, int Lanes, int N) {
+  Index16 r{};
+  for (int L = 0; L < 4; ++L)
+    for (int J = 0; J < 4; ++J) {
+      std::uint8_t at = Zero;
+      if ((Lanes >> L) & 1)
+        for (int P = 0, n = 1; P < 4; ++P) {
+          const MdsFactor f = MdsColumn[P][J];
+          if (f == Mds01 && N == 0) at = static_cast<std::uint8_t>(4 * Word + P);
+          if (f != Mds01 && n++ == N) at = static_cast<std::uint8_t>((f == Mds5B ? 0 : 8) + 4 * Word + P);
+        }
+      r.b[4 * L + J] = at;
+    }
+  return r;
+}
+
+template <int Word, int Lanes>
+struct MdsTerms {
+  static constexpr Index16 T[4] = {MdsTerm(Word, Lanes, 0), MdsTerm(Word, Lanes, 1), MdsTerm(Word, Lanes, 2),
+                                   MdsTerm(Word, Lanes, 3)};
+};
+
+// Output word Word of g from s and p, in the lanes Lanes.
+template <int Word, int Lanes>
+[[gnu::always_inline]] inline W MdsWord(W s, W p) {
+  using M = MdsTerms<Word, Lanes>;
+  const W one = _mm_shuffle_epi8(s, Load(M::T[0]));
+  const W rest = _mm_ternarylogic_epi32(_mm_shuffle_epi8(p, Load(M::T[1])), _mm_shuffle_epi8(p, Load(M::T[2])),
+                                        _mm_shuffle_epi8(p, Load(M::T[3])), 0x96);
+  return _mm_xor_si128(one, rest);
+}
+
+// The S-box bytes of a run, in registers: box j, quarter q (entries 64q to
+// 64q + 63).
+struct Held {
+  V T[4][4];
+
+  explicit Held(const Boxes& b) {
+    for (int j = 0; j < 4; ++j)
+      for (int q = 0; q < 4; ++q) T[j][q] = b.Part(j, q);
+  }
+
+  // Byte i of x through S-box i mod 4. A permute over two vectors looks
+  // bits 0 to 6 up in one half of a box; each box's permutes write only its
+  // own lanes, so ORs merge the boxes of a half, and bit 7 of each byte then
+  // picks its half.
+  [[gnu::always_inline]] W Look(W x) const {
+    const V i = _mm512_zextsi128_si512(x);
+    W half[2];
+    for (int h = 0; h < 2; ++h) {
+      W part[4];
+      for (int j = 0; j < 4; ++j)
+        part[j] = _mm512_castsi512_si128(
+            _mm512_maskz_permutex2var_epi8(__mmask64{0x1111} << j, T[j][2 * h], i, T[j][2 * h + 1]));
+      half[h] = _mm_or_si128(_mm_ternarylogic_epi32(part[0], part[1], part[2], 0xFE), part[3]);
+    }
+    return _mm_blendv_epi8(half[0], half[1], x);
+  }
+};
+
+// Round keys K(2r + 8) and K(2r + 9) in lanes 0 and 2, and 1 and 3.
+[[gnu::always_inline]] inline W RoundKeys(const std::uint32_t* K) {
+  long long pair;
+  __builtin_memcpy(&pair, K, sizeof pair);
+  return _mm_set1_epi64x(pair);
+}
+
+// One round in which words A and A + 1 go into g and the other two, c and
+// d, take its output: c = (c ^ F0) >>> 1 and d = (d <<< 1) ^ F1 encrypting,
+// c = (c <<< 1) ^ F0 and d = (d ^ F1) >>> 1 decrypting. g of a and of b
+// come out in both lanes c and d, which leaves only the additions of F.
+template <int A, bool Encrypting>
+[[gnu::always_inline]] inline W Round(const Held& t, W x, const std::uint32_t* K) {
+  constexpr __mmask8 c = A == 0 ? 0x4 : 0x1, d = A == 0 ? 0x8 : 0x2;
+  constexpr long long m5B = static_cast<long long>(MatrixOf(Mds5B)), mEF = static_cast<long long>(MatrixOf(MdsEF));
+  const W s = t.Look(_mm_shuffle_epi8(x, Load(A == 0 ? GInput01 : GInput23)));
+  const W p = _mm_gf2p8affine_epi64_epi8(s, _mm_set_epi64x(mEF, m5B), 0);
+  const W t0 = MdsWord<0, c | d>(s, p), t1 = MdsWord<1, c | d>(s, p);
+  const W f = _mm_add_epi32(_mm_add_epi32(t0, RoundKeys(K)), _mm_mask_add_epi32(t1, d, t1, t1));
+  x = _mm_mask_rol_epi32(x, Encrypting ? d : c, x, 1);
+  x = _mm_mask_xor_epi32(x, c | d, x, f);
+  return _mm_mask_ror_epi32(x, Encrypting ? c : d, x, 1);
+}
+
+W Subkeys(const std::uint32_t* K) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(K)); }
+
+// The words leave the rounds in the order x2 x3 x0 x1.
+W Swap(W x) { return _mm_shuffle_epi32(x, 0x4E); }
+
+// The 16 rounds on a block already whitened with K0..K3; the result still
+// to be swapped and whitened with K4..K7.
+[[gnu::always_inline]] inline W EncryptRounds(const Held& t, const std::uint32_t* K, W x) {
+  for (int r = 0; r < 16; r += 2) {
+    x = Round<0, true>(t, x, K + 8 + 2 * r);
+    x = Round<2, true>(t, x, K + 10 + 2 * r);
+  }
+  return x;
+}
+
+[[gnu::always_inline]] inline W EncryptOne(const Held& t, const std::uint32_t* K, W In) {
+  return _mm_xor_si128(Swap(EncryptRounds(t, K, _mm_xor_si128(In, Subkeys(K)))), Subkeys(K + 4));
+}
+
+[[gnu::always_inline]] inline W DecryptOne(const Held& t, const std::uint32_t* K, W In) {
+  W x = Swap(_mm_xor_si128(In, Subkeys(K + 4)));
+  for (int r = 14; r >= 0; r -= 2) {
+    x = Round<2, false>(t, x, K + 10 + 2 * r);
+    x = Round<0, false>(t, x, K + 8 + 2 * r);
+  }
+  return _mm_xor_si128(x, Subkeys(K));
+}
+
+W LoadBlock(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+void StoreBlock(void* p, W x) { _mm_storeu_si128(static_cast<__m128i*>(p), x); }
+
+}  // namespace
+
+void PermuteAvx512GfniEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  __m128i none = _mm_setzero_si128();
+  Run<true, Mode::Ecb>(Key, In, Out, Blocks, none);
+}
+
+void PermuteAvx512GfniDecrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  __m128i none = _mm_setzero_si128();
+  Run<false, Mode::Ecb>(Key, In, Out, Blocks, none);
+}
+
+void PermuteAvx512GfniCbcDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  RunChained<false, Mode::CbcDecrypt>(Key, Chain, Data, Blocks);
+}
+
+void PermuteAvx512GfniCfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  RunChained<true, Mode::CfbDecrypt>(Key, Chain, Data, Blocks);
+}
+
+// Each chained run unfolds the S-box bytes once, holds them in registers for
+// all its blocks, and wipes the unfolded copy when it ends.
+void PermuteAvx512GfniEncryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  StoreBlock(Out.w, EncryptOne(t, Key.SubKeys, LoadBlock(In.w)));
+}
+
+void PermuteAvx512GfniDecryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  StoreBlock(Out.w, DecryptOne(t, Key.SubKeys, LoadBlock(In.w)));
+}
+
+// C(i) = E(P(i) ^ C(i-1)).
+void PermuteAvx512GfniCbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  if (Blocks == 0) return;
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  const std::uint32_t* K = Key.SubKeys;
+  W c = LoadBlock(Chain);
+  for (; Blocks > 0; --Blocks, Data += 16) {
+    c = EncryptOne(t, K, _mm_xor_si128(LoadBlock(Data), c));
+    StoreBlock(Data, c);
+  }
+  StoreBlock(Chain, c);
+}
+
+// C(i) = P(i) ^ E(C(i-1)).
+void PermuteAvx512GfniCfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  if (Blocks == 0) return;
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  const std::uint32_t* K = Key.SubKeys;
+  W c = LoadBlock(Chain);
+  for (; Blocks > 0; --Blocks, Data += 16) {
+    c = _mm_xor_si128(LoadBlock(Data), EncryptOne(t, K, c));
+    StoreBlock(Data, c);
+  }
+  StoreBlock(Chain, c);
+}
+
+// O(i) = E(O(i-1)); out = in ^ O(i).
+void PermuteAvx512GfniOfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
+  if (Blocks == 0) return;
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  const std::uint32_t* K = Key.SubKeys;
+  W o = LoadBlock(Chain);
+  for (; Blocks > 0; --Blocks, Data += 16) {
+    o = EncryptOne(t, K, o);
+    StoreBlock(Data, _mm_xor_si128(LoadBlock(Data), o));
+  }
+  StoreBlock(Chain, o);
+}
+
+}  // namespace Twofish::Core::Kernels
+
+#endif
