@@ -2,6 +2,8 @@
 
 #include <array>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 namespace TwofishPy {
 namespace {
@@ -44,7 +46,11 @@ void LoadEnum(const py::module_& From, EnumClass& E, std::size_t Count) {
 }
 
 py::object Member(const EnumClass& E, std::uint8_t Value) {
-  if (Value >= E.Count) throw Twofish::EKeyError("Twofish: " + std::string(E.Name) + " value out of range");
+  // A value the Python side has no member for: a library newer than this
+  // module, or a field set out of range from C++.
+  if (Value >= E.Count)
+    throw std::runtime_error("twofish: no twofish." + std::string(E.Name) + " member for value " +
+                             std::to_string(Value));
   return py::reinterpret_borrow<py::object>(E.Members[Value]);
 }
 
