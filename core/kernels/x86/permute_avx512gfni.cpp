@@ -500,18 +500,18 @@ void StoreBlock(void* p, W x) { _mm_storeu_si128(static_cast<__m128i*>(p), x); }
 // look up every block at once.
 constexpr std::size_t Few = 8;
 
-// Byte j of word A in byte j of each half lane, byte j - 1 of word A + 1 in
-// byte 4 + j; the low half from the first vector, the high from the second.
-constexpr Index16 FewInput(int A) {
+// Byte j of word A in byte j of half H of each lane, byte j - 1 of word
+// A + 1 in byte 4 + j; zeros in the other half.
+constexpr Index16 FewInputOf(int A, int H) {
   Index16 r{};
-  for (int h = 0; h < 16; h += 8)
-    for (int j = 0; j < 4; ++j) {
-      r.b[h + j] = static_cast<std::uint8_t>(4 * A + j);
-      r.b[h + 4 + j] = static_cast<std::uint8_t>(4 * (A + 1) + ((j + 3) & 3));
-    }
+  for (int i = 0; i < 16; ++i) r.b[i] = Zero;
+  for (int j = 0; j < 4; ++j) {
+    r.b[8 * H + j] = static_cast<std::uint8_t>(4 * A + j);
+    r.b[8 * H + 4 + j] = static_cast<std::uint8_t>(4 * (A + 1) + ((j + 3) & 3));
+  }
   return r;
 }
-inline constexpr Index16 FewInput0 = FewInput(0), FewInput2 = FewInput(2);
+inline constexpr Index16 FewInput[2][2] = {{FewInputOf(0, 0), FewInputOf(0, 1)}, {FewInputOf(2, 0), FewInputOf(2, 1)}};
 
 // Term N (0 or 1) of the bytes of s that output byte J of each 4-byte group
 // takes with factor F; zero where it has fewer. No output byte takes more
@@ -562,8 +562,8 @@ constexpr __mmask16 EveryLane(unsigned m) { return static_cast<__mmask16>(m * 0x
 template <int A, bool Encrypting>
 [[gnu::always_inline]] inline void RoundFew(const Held& t, V (&x)[2], const std::uint32_t* K) {
   constexpr unsigned c = A == 0 ? 0x4 : 0x1, d = A == 0 ? 0x8 : 0x2;
-  const V in = Lanes(A == 0 ? FewInput0 : FewInput2);
-  const V u = _mm512_mask_shuffle_epi8(_mm512_shuffle_epi8(x[0], in), 0xFF00FF00FF00FF00u, x[1], in);
+  const V u = _mm512_or_si512(_mm512_shuffle_epi8(x[0], Lanes(FewInput[A / 2][0])),
+                              _mm512_shuffle_epi8(x[1], Lanes(FewInput[A / 2][1])));
   const V s = LookFew(t, u);
   // Byte J of each group: g of a in the even words, g of b in the odd.
   const V one = _mm512_shuffle_epi8(s, Lanes(FewOne));
@@ -572,10 +572,11 @@ template <int A, bool Encrypting>
   const V z = _mm512_ternarylogic_epi32(one, Times<Mds5B>(b), Times<MdsEF>(e), 0x96);
   // F0 = t0 + t1 + K(2r + 8) in the even words, F1 = t0 + 2 t1 + K(2r + 9)
   // in the odd.
-  const V sum = _mm512_add_epi32(z, _mm512_shuffle_epi32(z, _MM_PERM_CDAB));
   long long pair;
   __builtin_memcpy(&pair, K, sizeof pair);
-  const V f = _mm512_add_epi32(_mm512_mask_add_epi32(sum, 0xAAAA, sum, z), _mm512_set1_epi64(pair));
+  const V keys = _mm512_set1_epi64(pair);
+  const V own = _mm512_add_epi32(z, _mm512_mask_add_epi32(keys, 0xAAAA, keys, z));
+  const V f = _mm512_add_epi32(_mm512_shuffle_epi32(z, _MM_PERM_CDAB), own);
   // The first half of each lane is block k's, the second block k + 4's.
   const V f0 = A == 0 ? _mm512_shuffle_epi32(f, _MM_PERM_BABA) : f;
   const V f1 = A == 0 ? f : _mm512_shuffle_epi32(f, _MM_PERM_DCDC);
