@@ -189,25 +189,30 @@ void TOcb::SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8
   const Block lastOffset = pad[0];
   const Block adHash = c.Hash(Ad, std::span<Block>(pad, r != 0));
 
+  // The tag's block goes through the cipher with the text's: the checksum is
+  // the plaintext's, known before it is ciphered.
   Offsets offsets{start, c.L};
-  Block check = Modes::Whitened<Modes::Sum::Taken>(*c.E.Whitening, c.E.Independent->Encrypt, c.Key, in, out, m,
-                                                   [&offsets](std::uint8_t* v, std::size_t n) { offsets.Fill(v, n); });
-
-  Block tag;
+  Block last = r != 0 ? Padded(in + 16 * m, r) : Block{};
+  Block check, tag;
+  Modes::WhitenedThen<Modes::Sum::Taken>(
+      *c.E.Whitening, c.E.Independent->Encrypt, c.Key, in, out, m,
+      [&offsets](std::uint8_t* v, std::size_t n) { offsets.Fill(v, n); },
+      [&](const Block& Sum) {
+        check = Sum ^ last;
+        return check ^ (r != 0 ? lastOffset : offsets.Current) ^ c.Dollar;
+      },
+      tag);
+  tag ^= adHash;
   if (r != 0) {
-    const Block last = Padded(in + 16 * m, r);
-    check ^= last;
     std::uint8_t bytes[16];
     (last ^ pad[0]).Store(bytes);
     std::memcpy(out + 16 * m, bytes, r);
     SecureZero(bytes, sizeof bytes);
-    tag = c.Tag(check, lastOffset, adHash);
-  } else {
-    tag = c.Tag(check, offsets.Current, adHash);
   }
   tag.Store(out + Plain.size());
   SecureZero(pad, sizeof pad);
   SecureZero(&check, sizeof check);
+  SecureZero(&last, sizeof last);
   SecureZero(&offsets, sizeof offsets);
 }
 
