@@ -108,7 +108,7 @@ const int FewBlocksRegistered = [] {
   for (const Core::IndependentKernel& kernel : Core::IndependentKernels()) {
     if (!kernel.ConstantTime) continue;
     auto* b = benchmark::RegisterBenchmark(("BM_FewBlocks/" + std::string(kernel.Name)).c_str(), BM_FewBlocks, &kernel);
-    for (const int n : {1, 4, 5, 8, 9, 16, 32, 64}) b->Arg(n);
+    for (const int n : {1, 4, 5, 8, 9, 16, 32, 33, 64, 65, 96}) b->Arg(n);
   }
   return 0;
 }();
