@@ -11,7 +11,7 @@ printf 'a key of thirty-two bytes, here!\n' >key.txt
 printf 'a MAC key of its own, 32 bytes!!\n' >mac-key.txt
 make_data 100000 report.pdf
 mkdir docs && make_data 5000 docs/notes
-export BACKUP_KEY='the backup key, of 32 bytes too!'
+export PEER_KEY='the shared key, of 32 bytes too!'
 twofish() { tf "$@"; }
 ssh() { shift; sh -c "$1"; }
 

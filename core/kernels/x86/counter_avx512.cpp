@@ -9,17 +9,7 @@
 
 #include "core/kernels/Kernels.h"
 
-// g++ 12 reports the deliberately undefined vectors inside its own AVX-512
-// header as uninitialised.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-#include <immintrin.h>
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "core/kernels/x86/Intrinsics.h"
 
 namespace Twofish::Core::Kernels {
 namespace {
