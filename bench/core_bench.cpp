@@ -3,10 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "core/math/BlockCipher.h"
+#include "core/dispatch/Registry.h"
 #include "core/dispatch/Selection.h"
 #include "core/front/KeySchedule.h"
 #include "core/front/ModeRuns.h"
@@ -86,5 +88,29 @@ BENCHMARK(BM_Chained<Core::CbcDecrypt>)->Name("BM_Run/CbcDecrypt/4096");
 BENCHMARK(BM_Chained<Core::CfbEncrypt>)->Name("BM_Run/CfbEncrypt/4096");
 BENCHMARK(BM_Chained<Core::CfbDecrypt>)->Name("BM_Run/CfbDecrypt/4096");
 BENCHMARK(BM_Chained<Core::OfbCrypt>)->Name("BM_Run/OfbCrypt/4096");
+
+// Each offered independent-block kernel over a few blocks in one call: the
+// cost of a short message's blocks, which is what a call costs beyond its
+// blocks.
+void BM_FewBlocks(benchmark::State& State, const Core::IndependentKernel* Kernel) {
+  const BenchKey k = Keyed();
+  const auto blocks = static_cast<std::size_t>(State.range(0));
+  std::uint8_t data[16 * 64] = {};
+  for (auto _ : State) {
+    Kernel->Encrypt(k.View(), data, data, blocks);
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(static_cast<std::int64_t>(State.iterations()));
+  State.SetLabel("items = calls");
+}
+
+const int FewBlocksRegistered = [] {
+  for (const Core::IndependentKernel& kernel : Core::IndependentKernels()) {
+    if (!kernel.ConstantTime) continue;
+    auto* b = benchmark::RegisterBenchmark(("BM_FewBlocks/" + std::string(kernel.Name)).c_str(), BM_FewBlocks, &kernel);
+    for (const int n : {1, 4, 5, 8, 9, 16, 32, 33, 64, 65, 96}) b->Arg(n);
+  }
+  return 0;
+}();
 
 }  // namespace

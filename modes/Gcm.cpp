@@ -73,12 +73,13 @@ struct TCall {
     Modes::Crypt(Kernels, Key, C, TCounting::Low32, In, Out, Bytes, {.Lead = First ? Mask : nullptr});
   }
 
-  // The lengths in bits, hashed, then the mask added: the tag.
-  void Finish(std::size_t AdBytes, std::size_t TextBytes, std::uint8_t Tag[16]) {
+  // The last of the text, then the lengths in bits, hashed, then the mask
+  // added: the tag.
+  void Finish(std::span<const std::uint8_t> Last, std::size_t AdBytes, std::size_t TextBytes, std::uint8_t Tag[16]) {
     std::uint8_t lengths[16];
     StoreBig(lengths, std::uint64_t{AdBytes} * 8);
     StoreBig(lengths + 8, std::uint64_t{TextBytes} * 8);
-    Kernels.Ghash->Absorb(Hash, Y, lengths, 1);
+    Modes::AbsorbPaddedThen(*Kernels.Ghash, Hash, Y, Last, lengths);
     for (int i = 0; i < 16; ++i) Tag[i] = Y[i] ^ Mask[i];
   }
 };
@@ -120,10 +121,12 @@ void TGcm::SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8
   for (std::size_t at = 0;; at += Piece) {
     const std::size_t n = std::min(Piece, Plain.size() - at);
     call.Crypt(c, Plain.data() + at, Out.data() + at, n, at == 0);
+    if (at + n == Plain.size()) {
+      call.Finish(Out.subspan(at, n), Ad.size(), Plain.size(), Out.data() + Plain.size());
+      break;
+    }
     call.Absorb(Out.subspan(at, n));
-    if (at + n == Plain.size()) break;
   }
-  call.Finish(Ad.size(), Plain.size(), Out.data() + Plain.size());
 }
 
 bool TGcm::OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8_t> Nonce,
@@ -141,9 +144,8 @@ bool TGcm::OpenWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8
   const bool isShort = n <= ShortText;
   call.Crypt(c, stream, stream, isShort ? n : 0, true);
   call.Absorb(Ad);
-  call.Absorb(Sealed.first(n));
   std::uint8_t tag[16];
-  call.Finish(Ad.size(), n, tag);
+  call.Finish(Sealed.first(n), Ad.size(), n, tag);
   const bool good = Modes::TagsEqual(tag, Sealed.subspan(n, TagSize));
   SecureZero(tag, sizeof tag);
   if (!good) {

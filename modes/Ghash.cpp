@@ -45,4 +45,19 @@ void AbsorbPadded(const GhashKernel& Kernel, const Core::HashKey& Key, std::uint
   SecureZero(last, sizeof last);
 }
 
+void AbsorbPaddedThen(const GhashKernel& Kernel, const Core::HashKey& Key, std::uint8_t Y[16],
+                      std::span<const std::uint8_t> Data, const std::uint8_t Last[16]) {
+  // Whole blocks of Data copied to go with Last.
+  constexpr std::size_t copied = 7;
+  const std::size_t whole = Data.size() / 16;
+  const std::size_t direct = whole > copied ? whole - copied : 0;
+  if (direct != 0) Kernel.Absorb(Key, Y, Data.data(), direct);
+  std::uint8_t end[16 * (copied + 2)] = {};
+  const std::size_t bytes = Data.size() - 16 * direct, blocks = (bytes + 15) / 16;
+  if (bytes != 0) std::memcpy(end, Data.data() + 16 * direct, bytes);
+  std::memcpy(end + 16 * blocks, Last, 16);
+  Kernel.Absorb(Key, Y, end, blocks + 1);
+  SecureZero(end, 16 * (blocks + 1));
+}
+
 }  // namespace Twofish::Modes

@@ -26,4 +26,9 @@ void MakeHashKey(const GhashKernel& Kernel, const std::uint8_t H[16], Core::Hash
 void AbsorbPadded(const GhashKernel& Kernel, const Core::HashKey& Key, std::uint8_t Y[16],
                   std::span<const std::uint8_t> Data);
 
+// AbsorbPadded, then one more whole block, Last: the end of Data goes into
+// the kernel call with Last, so that a short message's hash is one call.
+void AbsorbPaddedThen(const GhashKernel& Kernel, const Core::HashKey& Key, std::uint8_t Y[16],
+                      std::span<const std::uint8_t> Data, const std::uint8_t Last[16]);
+
 }  // namespace Twofish::Modes

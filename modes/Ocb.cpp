@@ -22,6 +22,9 @@ namespace {
 
 using Modes::Block;
 
+// Whole blocks of a message whose tag block is ciphered with them.
+constexpr std::size_t ShortBlocks = 8;
+
 // The block as a 128-bit big-endian number, doubled in GF(2^128) modulo
 // x^128 + x^7 + x^2 + x + 1.
 Block Double(const Block& b) {
@@ -189,25 +192,38 @@ void TOcb::SealWith(const Modes::TKernelSet& Kernels, std::span<const std::uint8
   const Block lastOffset = pad[0];
   const Block adHash = c.Hash(Ad, std::span<Block>(pad, r != 0));
 
+  // A short message's tag block goes through the cipher with its text (the
+  // checksum is the plaintext's, known before it is ciphered): within eight
+  // blocks, the narrowest batch of any kernel, one more costs nothing. A
+  // longer message's goes alone, so as not to start a batch of its own.
   Offsets offsets{start, c.L};
-  Block check = Modes::Whitened<Modes::Sum::Taken>(*c.E.Whitening, c.E.Independent->Encrypt, c.Key, in, out, m,
-                                                   [&offsets](std::uint8_t* v, std::size_t n) { offsets.Fill(v, n); });
-
-  Block tag;
+  Block last = r != 0 ? Padded(in + 16 * m, r) : Block{};
+  Block check, tag;
+  const auto values = [&offsets](std::uint8_t* v, std::size_t n) { offsets.Fill(v, n); };
+  if (m < ShortBlocks) {
+    Modes::WhitenedThen<Modes::Sum::Taken>(
+        *c.E.Whitening, c.E.Independent->Encrypt, c.Key, in, out, m, values,
+        [&](const Block& Sum) {
+          check = Sum ^ last;
+          return check ^ (r != 0 ? lastOffset : offsets.Current) ^ c.Dollar;
+        },
+        tag);
+    tag ^= adHash;
+  } else {
+    check = Modes::Whitened<Modes::Sum::Taken>(*c.E.Whitening, c.E.Independent->Encrypt, c.Key, in, out, m, values) ^
+            last;
+    tag = c.Tag(check, r != 0 ? lastOffset : offsets.Current, adHash);
+  }
   if (r != 0) {
-    const Block last = Padded(in + 16 * m, r);
-    check ^= last;
     std::uint8_t bytes[16];
     (last ^ pad[0]).Store(bytes);
     std::memcpy(out + 16 * m, bytes, r);
     SecureZero(bytes, sizeof bytes);
-    tag = c.Tag(check, lastOffset, adHash);
-  } else {
-    tag = c.Tag(check, offsets.Current, adHash);
   }
   tag.Store(out + Plain.size());
   SecureZero(pad, sizeof pad);
   SecureZero(&check, sizeof check);
+  SecureZero(&last, sizeof last);
   SecureZero(&offsets, sizeof offsets);
 }
 

@@ -59,6 +59,39 @@ Block Whitened(const Core::WhiteningKernel& Wk, Core::BlocksFn Fn, const Core::K
   return r;
 }
 
+// Whitened, with one more block ciphered as it is (OCB's tag) in the same
+// kernel call as the last batch: Last(sum), given the sum S names of every
+// block, and the values of every block made; its output is put in Tail.
+template <Sum S, class M, class L>
+Block WhitenedThen(const Core::WhiteningKernel& Wk, Core::BlocksFn Fn, const Core::KeyView& Key,
+                   const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks, M&& Make, L&& Last, Block& Tail) {
+  static_assert(S != Sum::Given, "the sum of the output is not known before the last batch is ciphered");
+  alignas(64) std::uint8_t data[(WhitenedBatch + 1) * 16];
+  alignas(64) std::uint8_t values[WhitenedBatch * 16];
+  alignas(16) std::uint8_t sum[16]{};
+  std::size_t first = 0;
+  do {
+    const std::size_t n = std::min(Blocks - first, WhitenedBatch);
+    const std::uint8_t* in = In + 16 * first;
+    Make(values, n);
+    if constexpr (S == Sum::Taken)
+      if (n != 0) Wk.Sum(in, n, sum);
+    if (n != 0) Wk.Add(data, in, values, 16 * n);
+    const bool last = first + n == Blocks;
+    if (last) Last(Block::Load(sum)).Store(data + 16 * n);
+    Fn(Key, data, data, n + last);
+    if (n != 0) Wk.Add(Out + 16 * first, data, values, 16 * n);
+    if (last) Tail = Block::Load(data + 16 * n);
+    first += n;
+  } while (first < Blocks);
+  const std::size_t used = 16 * std::min(Blocks, WhitenedBatch);
+  SecureZero(data, used + 16);
+  SecureZero(values, used);
+  const Block r = Block::Load(sum);
+  SecureZero(sum, sizeof sum);
+  return r;
+}
+
 // The sum of the Blocks blocks at In, each whitened as above and ciphered by
 // Fn (OCB's hash of the associated data). The Extra blocks, if any, go
 // through Fn as they are with the last batch (or after it, when it is full)

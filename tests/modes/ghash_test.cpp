@@ -62,6 +62,25 @@ TEST(Ghash, EveryKernelAgreesWithTheBitModel) {
     }
 }
 
+// Data padded with zeros to whole blocks, then a last block: every length
+// around the end that goes into one call with the last block (seven whole
+// blocks and a partial one) and past it, each kernel against the model.
+TEST(Ghash, PaddedDataThenALastBlockAsTheModel) {
+  for (const Modes::GhashKernel& k : Modes::GhashKernels()) {
+    const Bytes h = Random(16, 5), y0 = Random(16, 6), data = Random(300, 7), last = Random(16, 8);
+    Core::HashKey key;
+    Modes::MakeHashKey(k, h.data(), key);
+    for (std::size_t n = 0; n <= 300; ++n) {
+      Bytes padded(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n));
+      padded.resize((n + 15) / 16 * 16);
+      padded.insert(padded.end(), last.begin(), last.end());
+      Bytes y = y0;
+      Modes::AbsorbPaddedThen(k, key, y.data(), std::span(data).first(n), last.data());
+      EXPECT_EQ(ToHex(y), ToHex(ModelGhash(h, y0, padded))) << k.Name << " " << n << " bytes";
+    }
+  }
+}
+
 // Hash keys whose bits are all set, or only the top or bottom one, reach
 // every carry and every fold of the reduction.
 TEST(Ghash, ExtremeHashKeys) {

@@ -25,10 +25,11 @@ Bytes Random(std::mt19937& Rng, std::size_t n) {
   return b;
 }
 
-// Around each block, around the kernels' batches of 16 to 96 blocks and the
-// mode's of 192.
-constexpr std::size_t Lengths[] = {0, 1, 15, 16, 17, 31, 63, 64, 65, 255, 256, 257, 1535, 1536, 1553,
-                                   3072, 3073, 4095, 4096, 4097};
+// Around each block, around eight blocks (a seal's tag ciphered with its
+// text below, alone from there), around the kernels' batches of 16 to 96
+// blocks and the mode's of 192.
+constexpr std::size_t Lengths[] = {0,   1,   15,  16,  17,   31,   63,   64,   65,   111,  112,  113,  127,
+                                   128, 129, 255, 256, 257, 1535, 1536, 1553, 3072, 3073, 4095, 4096, 4097};
 constexpr std::size_t AdLengths[] = {0, 1, 15, 16, 17, 48, 100, 3090};
 
 TEST(Ocb, GivesTheModelsBytesOnEveryKernel) {

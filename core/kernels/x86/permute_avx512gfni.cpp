@@ -1,7 +1,9 @@
 // Blocks with AVX-512 VBMI byte permutes and GFNI. Independent blocks 96 a
 // batch: ECB both ways, and CBC and CFB decryption with the chain added on
-// the way out of the registers. Chained blocks (CBC and CFB encryption, OFB,
-// single blocks) one at a time, for latency.
+// the way out of the registers; an ECB call of up to eight blocks (a short
+// message's) in the lanes of two registers, at the latency of one block.
+// Chained blocks (CBC and CFB encryption, OFB, single blocks) one at a time,
+// for latency.
 //
 // The four key-dependent S-boxes are kept as bytes, 256 each, which is what
 // they are before the MDS matrix: 1 KB, taken once per call from the key
@@ -490,14 +492,154 @@ W Swap(W x) { return _mm_shuffle_epi32(x, 0x4E); }
 W LoadBlock(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 void StoreBlock(void* p, W x) { _mm_storeu_si128(static_cast<__m128i*>(p), x); }
 
+// A few independent blocks, up to Few, for latency: a short message's
+// blocks cost one batch of the rounds above whatever their count. Blocks 0
+// to 3 are the lanes of x[0], 4 to 7 those of x[1], four words each as in
+// the one-block rounds; a round's eight S-box bytes of block k and of block
+// k + 4 share lane k of one vector, so the eight permutes of the held boxes
+// look up every block at once.
+constexpr std::size_t Few = 8;
+
+// Byte j of word A in byte j of half H of each lane, byte j - 1 of word
+// A + 1 in byte 4 + j; zeros in the other half.
+constexpr Index16 FewInputOf(int A, int H) {
+  Index16 r{};
+  for (int i = 0; i < 16; ++i) r.b[i] = Zero;
+  for (int j = 0; j < 4; ++j) {
+    r.b[8 * H + j] = static_cast<std::uint8_t>(4 * A + j);
+    r.b[8 * H + 4 + j] = static_cast<std::uint8_t>(4 * (A + 1) + ((j + 3) & 3));
+  }
+  return r;
+}
+inline constexpr Index16 FewInput[2][2] = {{FewInputOf(0, 0), FewInputOf(0, 1)}, {FewInputOf(2, 0), FewInputOf(2, 1)}};
+
+// Term N (0 or 1) of the bytes of s that output byte J of each 4-byte group
+// takes with factor F; zero where it has fewer. No output byte takes more
+// than two terms of one factor.
+constexpr Index16 FewTerm(MdsFactor F, int N) {
+  Index16 r{};
+  for (int G = 0; G < 4; ++G)
+    for (int J = 0; J < 4; ++J) {
+      std::uint8_t at = Zero;
+      for (int P = 0, n = 0; P < 4; ++P)
+        if (MdsColumn[P][J] == F && n++ == N) at = static_cast<std::uint8_t>(4 * G + P);
+      r.b[4 * G + J] = at;
+    }
+  return r;
+}
+constexpr bool AtMostTwo() {
+  for (MdsFactor f : {Mds01, Mds5B, MdsEF})
+    for (int J = 0; J < 4; ++J) {
+      int n = 0;
+      for (int P = 0; P < 4; ++P) n += MdsColumn[P][J] == f;
+      if (n > 2 || (f == Mds01 && n != 1)) return false;
+    }
+  return true;
+}
+static_assert(AtMostTwo());
+inline constexpr Index16 FewOne = FewTerm(Mds01, 0), Few5B0 = FewTerm(Mds5B, 0), Few5B1 = FewTerm(Mds5B, 1),
+                         FewEF0 = FewTerm(MdsEF, 0), FewEF1 = FewTerm(MdsEF, 1);
+
+V Lanes(const Index16& i) { return _mm512_broadcast_i32x4(Load(i)); }
+
+// The same 16-bit mask in every lane.
+constexpr __mmask16 EveryLane(unsigned m) { return static_cast<__mmask16>(m * 0x1111u); }
+
+// Every byte of x through S-box i mod 4.
+[[gnu::always_inline]] inline V LookFew(const Held& t, V x) {
+  V half[2];
+  for (int h = 0; h < 2; ++h) {
+    V part[4];
+    for (int j = 0; j < 4; ++j)
+      part[j] = _mm512_maskz_permutex2var_epi8(__mmask64{0x1111111111111111} << j, t.T[j][2 * h], x, t.T[j][2 * h + 1]);
+    half[h] = _mm512_or_si512(_mm512_ternarylogic_epi32(part[0], part[1], part[2], 0xFE), part[3]);
+  }
+  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), half[0], half[1]);
+}
+
+// g of words A and A + 1 of every block, then the round on words c and d,
+// as Round does for one block.
+template <int A, bool Encrypting>
+[[gnu::always_inline]] inline void RoundFew(const Held& t, V (&x)[2], const std::uint32_t* K) {
+  constexpr unsigned c = A == 0 ? 0x4 : 0x1, d = A == 0 ? 0x8 : 0x2;
+  const V u = _mm512_or_si512(_mm512_shuffle_epi8(x[0], Lanes(FewInput[A / 2][0])),
+                              _mm512_shuffle_epi8(x[1], Lanes(FewInput[A / 2][1])));
+  const V s = LookFew(t, u);
+  // Byte J of each group: g of a in the even words, g of b in the odd.
+  const V one = _mm512_shuffle_epi8(s, Lanes(FewOne));
+  const V b = _mm512_xor_si512(_mm512_shuffle_epi8(s, Lanes(Few5B0)), _mm512_shuffle_epi8(s, Lanes(Few5B1)));
+  const V e = _mm512_xor_si512(_mm512_shuffle_epi8(s, Lanes(FewEF0)), _mm512_shuffle_epi8(s, Lanes(FewEF1)));
+  const V z = _mm512_ternarylogic_epi32(one, Times<Mds5B>(b), Times<MdsEF>(e), 0x96);
+  // F0 = t0 + t1 + K(2r + 8) in the even words, F1 = t0 + 2 t1 + K(2r + 9)
+  // in the odd.
+  long long pair;
+  __builtin_memcpy(&pair, K, sizeof pair);
+  const V keys = _mm512_set1_epi64(pair);
+  const V own = _mm512_add_epi32(z, _mm512_mask_add_epi32(keys, 0xAAAA, keys, z));
+  const V f = _mm512_add_epi32(_mm512_shuffle_epi32(z, _MM_PERM_CDAB), own);
+  // The first half of each lane is block k's, the second block k + 4's.
+  const V f0 = A == 0 ? _mm512_shuffle_epi32(f, _MM_PERM_BABA) : f;
+  const V f1 = A == 0 ? f : _mm512_shuffle_epi32(f, _MM_PERM_DCDC);
+  const V fs[2] = {f0, f1};
+  for (int i = 0; i < 2; ++i) {
+    V y = _mm512_mask_rol_epi32(x[i], EveryLane(Encrypting ? d : c), x[i], 1);
+    y = _mm512_mask_xor_epi32(y, EveryLane(c | d), y, fs[i]);
+    x[i] = _mm512_mask_ror_epi32(y, EveryLane(Encrypting ? c : d), y, 1);
+  }
+}
+
+V LaneKeys(const std::uint32_t* K) { return _mm512_broadcast_i32x4(Subkeys(K)); }
+
+template <bool Encrypting>
+void CipherFew(const Held& t, const std::uint32_t* K, V (&x)[2]) {
+  const V first = LaneKeys(Encrypting ? K : K + 4), last = LaneKeys(Encrypting ? K + 4 : K);
+  for (V& v : x) v = _mm512_xor_si512(v, first);
+  if constexpr (Encrypting) {
+    for (int r = 0; r < 16; r += 2) {
+      RoundFew<0, true>(t, x, K + 8 + 2 * r);
+      RoundFew<2, true>(t, x, K + 10 + 2 * r);
+    }
+    for (V& v : x) v = _mm512_xor_si512(_mm512_shuffle_epi32(v, _MM_PERM_BADC), last);
+  } else {
+    for (V& v : x) v = _mm512_shuffle_epi32(v, _MM_PERM_BADC);
+    for (int r = 14; r >= 0; r -= 2) {
+      RoundFew<2, false>(t, x, K + 10 + 2 * r);
+      RoundFew<0, false>(t, x, K + 8 + 2 * r);
+    }
+    for (V& v : x) v = _mm512_xor_si512(v, last);
+  }
+}
+
+// n blocks (1 to Few) from In to Out, under masks: nothing past them read or
+// written. n is the caller's, not secret.
+template <bool Encrypting>
+void RunFew(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t n) {
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  V x[2];
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::size_t w = n <= 4 * i ? 0 : 4 * (n - 4 * i < 4 ? n - 4 * i : 4);
+    x[i] = Avx512::LoadPart(In + 64 * i, w);
+  }
+  CipherFew<Encrypting>(t, Key.SubKeys, x);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::size_t w = n <= 4 * i ? 0 : 4 * (n - 4 * i < 4 ? n - 4 * i : 4);
+    if (w != 0) Avx512::StorePart(Out + 64 * i, x[i], w);
+  }
+}
+
 }  // namespace
 
 void PermuteAvx512GfniEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  if (Blocks == 0) return;
+  if (Blocks <= Few) return RunFew<true>(Key, In, Out, Blocks);
   __m128i none = _mm_setzero_si128();
   Run<true, Mode::Ecb>(Key, In, Out, Blocks, none);
 }
 
 void PermuteAvx512GfniDecrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
+  if (Blocks == 0) return;
+  if (Blocks <= Few) return RunFew<false>(Key, In, Out, Blocks);
   __m128i none = _mm_setzero_si128();
   Run<false, Mode::Ecb>(Key, In, Out, Blocks, none);
 }
