@@ -87,6 +87,7 @@ int Trial(const char* Twofish, const std::string& Folder, bool StayAttached) {
   }
   const pid_t Pid = fork();
   if (Pid == 0) {
+    std::signal(SIGPIPE, SIG_DFL);
     raise(SIGSTOP);
     const int ErrFd = open(Err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(ErrFd, STDERR_FILENO);
@@ -159,6 +160,9 @@ int main(int Argc, char** Argv) {
     std::fprintf(stderr, "usage: probe TWOFISH FOLDER\n");
     return 2;
   }
+  // A command that refuses under a tracer may close its input before the
+  // probe has written to it: a failed write, not the probe's end.
+  std::signal(SIGPIPE, SIG_IGN);
   for (const bool StayAttached : {false, true})
     if (Trial(Argv[1], Argv[2], StayAttached) == 77) return 77;
   return Failures == 0 ? 0 : 1;
