@@ -48,22 +48,24 @@ bool CtrAnswers(const TKernelSet& K) {
   return out == FromHex("62f3bf92ecf56c8da517949140892eb3af");
 }
 
-bool GcmAnswer(const TKernelSet& K, std::string_view Key, std::string_view Nonce, std::string_view Ad,
-               std::string_view Pt, std::string_view Sealed) {
-  const TGcm g(FromHex(Key));
+// A seal of an authenticated mode gives the bytes known, and opens back.
+template <typename Mode>
+bool SealAnswer(const TKernelSet& K, std::string_view Key, std::string_view Nonce, std::string_view Ad,
+                std::string_view Pt, std::string_view Sealed) {
+  const Mode m(FromHex(Key));
   const Bytes pt = FromHex(Pt), sealed = FromHex(Sealed), nonce = FromHex(Nonce), ad = FromHex(Ad);
   Bytes out(sealed.size()), back(sealed.size() - 16);
-  TModeAccess::Seal(g, K, nonce, ad, pt, out);
-  return out == sealed && TModeAccess::Open(g, K, nonce, ad, out, back) && back == pt;
+  TModeAccess::Seal(m, K, nonce, ad, pt, out);
+  return out == sealed && TModeAccess::Open(m, K, nonce, ad, out, back) && back == pt;
 }
 
 bool GcmAnswers(const TKernelSet& K) {
-  return GcmAnswer(K, "a1176738920086542ddb170765031bda", "4ddfacdbdc9cf9439e5d75c0", "39",
-                   "5f6246e7755c2eb089e2a788efb78edb7a",
-                   "b6c84b0eeca3126e5de9505f9ab6fa47b4534116d2bcf78132aaf82c7a9593194a") &&
-         GcmAnswer(K, "ceef69d6b9fbcd872fe301b837d7c993", "5945102e488cbbede682affce7", "653cdb2e555ee07068c2d283e0",
-                   "b0fe82f3a73daf5650f1126ec159baf0f9",
-                   "607a071af05250e27bc6b5aa75c0e0a633c0944defc4d6f2b2ec23bee8b701c650");
+  return SealAnswer<TGcm>(K, "a1176738920086542ddb170765031bda", "4ddfacdbdc9cf9439e5d75c0", "39",
+                          "5f6246e7755c2eb089e2a788efb78edb7a",
+                          "b6c84b0eeca3126e5de9505f9ab6fa47b4534116d2bcf78132aaf82c7a9593194a") &&
+         SealAnswer<TGcm>(K, "ceef69d6b9fbcd872fe301b837d7c993", "5945102e488cbbede682affce7",
+                          "653cdb2e555ee07068c2d283e0", "b0fe82f3a73daf5650f1126ec159baf0f9",
+                          "607a071af05250e27bc6b5aa75c0e0a633c0944defc4d6f2b2ec23bee8b701c650");
 }
 
 bool CmacAnswers(const TKernelSet& K) {
@@ -75,21 +77,13 @@ bool CmacAnswers(const TKernelSet& K) {
 
 // An OCB seal of each library's (libgcrypt and Botan 3 agreeing), and one
 // with a 1-byte nonce and a partial block (Botan 3, and the tests' model).
-bool OcbAnswer(const TKernelSet& K, std::string_view Key, std::string_view Nonce, std::string_view Ad,
-               std::string_view Pt, std::string_view Sealed) {
-  const TOcb o(FromHex(Key));
-  const Bytes pt = FromHex(Pt), sealed = FromHex(Sealed), nonce = FromHex(Nonce), ad = FromHex(Ad);
-  Bytes out(sealed.size()), back(sealed.size() - 16);
-  TModeAccess::Seal(o, K, nonce, ad, pt, out);
-  return out == sealed && TModeAccess::Open(o, K, nonce, ad, out, back) && back == pt;
-}
-
 bool OcbAnswers(const TKernelSet& K) {
-  return OcbAnswer(K, "c1e44ed275fd2f492573726f2b28464c", "a5986dbce29c19f1e1cc01fb",
-                   "f9d7c77327580a4260fe7a570ece26f7", "3b5f59e5230473dc6eb49c0bc7ae18f8",
-                   "8c1bb72053b93200d613c1b31e18a801411b8a0faa0ce502f17e31e85533a621") &&
-         OcbAnswer(K, "c0e79ff76dc0c28c72adf15f617d1005", "c0", "e102bf46bd", "83757b51ebffec29dfc7053001c0cdaf28",
-                   "4f16b0485f67111e250a071a3831855568de0462d6132c64c0bbbcf974a7a5ff3d");
+  return SealAnswer<TOcb>(K, "c1e44ed275fd2f492573726f2b28464c", "a5986dbce29c19f1e1cc01fb",
+                          "f9d7c77327580a4260fe7a570ece26f7", "3b5f59e5230473dc6eb49c0bc7ae18f8",
+                          "8c1bb72053b93200d613c1b31e18a801411b8a0faa0ce502f17e31e85533a621") &&
+         SealAnswer<TOcb>(K, "c0e79ff76dc0c28c72adf15f617d1005", "c0", "e102bf46bd",
+                          "83757b51ebffec29dfc7053001c0cdaf28",
+                          "4f16b0485f67111e250a071a3831855568de0462d6132c64c0bbbcf974a7a5ff3d");
 }
 
 // XTS with ciphertext stealing: 128-bit keys (nettle and libgcrypt), 192-bit

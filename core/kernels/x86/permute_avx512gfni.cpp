@@ -628,6 +628,20 @@ void RunFew(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::
   }
 }
 
+// The loop of the chained modes: the S-box bytes unfolded once for the run,
+// the chain in a register from the first block to the last; Next takes the
+// chain and one block in place and gives the next chain.
+template <typename Step>
+[[gnu::always_inline]] inline void RunChain(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data,
+                                            std::size_t Blocks, Step Next) {
+  if (Blocks == 0) return;
+  const Boxes b(Key.SBox);
+  const Held t(b);
+  W c = LoadBlock(Chain);
+  for (; Blocks > 0; --Blocks, Data += 16) c = Next(t, Key.SubKeys, c, Data);
+  StoreBlock(Chain, c);
+}
+
 }  // namespace
 
 void PermuteAvx512GfniEncrypt(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t Blocks) {
@@ -668,44 +682,29 @@ void PermuteAvx512GfniDecryptBlock(const KeyView& Key, const TQuadWord& In, TQua
 
 // C(i) = E(P(i) ^ C(i-1)).
 void PermuteAvx512GfniCbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  if (Blocks == 0) return;
-  const Boxes b(Key.SBox);
-  const Held t(b);
-  const std::uint32_t* K = Key.SubKeys;
-  W c = LoadBlock(Chain);
-  for (; Blocks > 0; --Blocks, Data += 16) {
-    c = EncryptOne(t, K, _mm_xor_si128(LoadBlock(Data), c));
-    StoreBlock(Data, c);
-  }
-  StoreBlock(Chain, c);
+  RunChain(Key, Chain, Data, Blocks, [](const Held& t, const std::uint32_t* K, W c, std::uint8_t* Block) {
+    c = EncryptOne(t, K, _mm_xor_si128(LoadBlock(Block), c));
+    StoreBlock(Block, c);
+    return c;
+  });
 }
 
 // C(i) = P(i) ^ E(C(i-1)).
 void PermuteAvx512GfniCfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  if (Blocks == 0) return;
-  const Boxes b(Key.SBox);
-  const Held t(b);
-  const std::uint32_t* K = Key.SubKeys;
-  W c = LoadBlock(Chain);
-  for (; Blocks > 0; --Blocks, Data += 16) {
-    c = _mm_xor_si128(LoadBlock(Data), EncryptOne(t, K, c));
-    StoreBlock(Data, c);
-  }
-  StoreBlock(Chain, c);
+  RunChain(Key, Chain, Data, Blocks, [](const Held& t, const std::uint32_t* K, W c, std::uint8_t* Block) {
+    c = _mm_xor_si128(LoadBlock(Block), EncryptOne(t, K, c));
+    StoreBlock(Block, c);
+    return c;
+  });
 }
 
 // O(i) = E(O(i-1)); out = in ^ O(i).
 void PermuteAvx512GfniOfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  if (Blocks == 0) return;
-  const Boxes b(Key.SBox);
-  const Held t(b);
-  const std::uint32_t* K = Key.SubKeys;
-  W o = LoadBlock(Chain);
-  for (; Blocks > 0; --Blocks, Data += 16) {
+  RunChain(Key, Chain, Data, Blocks, [](const Held& t, const std::uint32_t* K, W o, std::uint8_t* Block) {
     o = EncryptOne(t, K, o);
-    StoreBlock(Data, _mm_xor_si128(LoadBlock(Data), o));
-  }
-  StoreBlock(Chain, o);
+    StoreBlock(Block, _mm_xor_si128(LoadBlock(Block), o));
+    return o;
+  });
 }
 
 }  // namespace Twofish::Core::Kernels
