@@ -343,7 +343,9 @@ void RunChained(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, 
 // before. Their speed is the latency of a block, so the block's four words
 // stay in the lanes of one 128-bit register from the first round to the
 // last, and the byte S-boxes stay in sixteen vector registers for the whole
-// run: unfolded once a call, not once a block.
+// run: unfolded once a call, not once a block. Every step of a round waits
+// for the one before, so a round is built for the fewest steps, not the
+// fewest instructions.
 
 using W = __m128i;
 
@@ -356,109 +358,140 @@ W Load(const Index16& i) { return _mm_load_si128(reinterpret_cast<const __m128i*
 // A byte shuffle's index lane that gives zero.
 constexpr std::uint8_t Zero = 0x80;
 
-// The bytes g takes in a round whose words a and b are words A and B of the
-// block: byte j of a in lane j, byte j of b rotated left by 8 (byte j - 1
-// of b) in lane 4 + j; the same again in lanes 8 to 15, so that one affine
-// product can multiply them by two factors at once.
-constexpr Index16 GInput(int A, int B) {
-  Index16 r{};
-  for (int h = 0; h < 16; h += 8)
-    for (int j = 0; j < 4; ++j) {
-      r.b[h + j] = static_cast<std::uint8_t>(4 * A + j);
-      r.b[h + 4 + j] = static_cast<std::uint8_t>(4 * B + ((j + 3) & 3));
-    }
-  return r;
-}
-inline constexpr Index16 GInput01 = GInput(0, 1), GInput23 = GInput(2, 3);
-
-// The four terms of each output byte of g, in two vectors: the looked-up
-// bytes s, and their products p by 5B (lanes 0 to 7) and EF (8 to 15).
-// Term 0 of output byte J is the byte its column multiplies by 1, from s;
-// terms 1 to 3 the others, from p. Index N of word Word (0 for g of a, 1
-// for g of b) puts term N of each byte in the 32-bit lanes Lanes of the
-// result, zeros elsewhere.
-constexpr Index16 MdsTerm(int Word, int Lanes, int N) {
-  Index16 r{};
-  for (int L = 0; L < 4; ++L)
-    for (int J = 0; J < 4; ++J) {
-      std::uint8_t at = Zero;
-      if ((Lanes >> L) & 1)
-        for (int P = 0, n = 1; P < 4; ++P) {
-          const MdsFactor f = MdsColumn[P][J];
-          if (f == Mds01 && N == 0) at = static_cast<std::uint8_t>(4 * Word + P);
-          if (f != Mds01 && n++ == N) at = static_cast<std::uint8_t>((f == Mds5B ? 0 : 8) + 4 * Word + P);
-        }
-      r.b[4 * L + J] = at;
-    }
-  return r;
-}
-
-template <int Word, int Lanes>
-struct MdsTerms {
-  static constexpr Index16 T[4] = {MdsTerm(Word, Lanes, 0), MdsTerm(Word, Lanes, 1), MdsTerm(Word, Lanes, 2),
-                                   MdsTerm(Word, Lanes, 3)};
-};
-
-// Output word Word of g from s and p, in the lanes Lanes.
-template <int Word, int Lanes>
-[[gnu::always_inline]] inline W MdsWord(W s, W p) {
-  using M = MdsTerms<Word, Lanes>;
-  const W one = _mm_shuffle_epi8(s, Load(M::T[0]));
-  const W rest = _mm_ternarylogic_epi32(_mm_shuffle_epi8(p, Load(M::T[1])), _mm_shuffle_epi8(p, Load(M::T[2])),
-                                        _mm_shuffle_epi8(p, Load(M::T[3])), 0x96);
-  return _mm_xor_si128(one, rest);
-}
-
-// The S-box bytes of a run, in registers: box j, quarter q (entries 64q to
-// 64q + 63).
+// The S-box bytes of a run, in registers: for box j, entries 0 to 127 in
+// T[j][0] and T[j][1], and in T[j][2] and T[j][3] entries 128 to 255 each
+// added to the entry 128 before it. A byte's lookup is then the low half's
+// entry, plus the difference where its bit 7 is set: one AND in place of a
+// blend, which lets the halves merge in fewer steps.
 struct Held {
   V T[4][4];
 
   explicit Held(const Boxes& b) {
-    for (int j = 0; j < 4; ++j)
-      for (int q = 0; q < 4; ++q) T[j][q] = b.Part(j, q);
-  }
-
-  // Byte i of x through S-box i mod 4. A permute over two vectors looks
-  // bits 0 to 6 up in one half of a box; each box's permutes write only its
-  // own lanes, so ORs merge the boxes of a half, and bit 7 of each byte then
-  // picks its half.
-  [[gnu::always_inline]] W Look(W x) const {
-    const V i = _mm512_zextsi128_si512(x);
-    W half[2];
-    for (int h = 0; h < 2; ++h) {
-      W part[4];
-      for (int j = 0; j < 4; ++j)
-        part[j] = _mm512_castsi512_si128(
-            _mm512_maskz_permutex2var_epi8(__mmask64{0x1111} << j, T[j][2 * h], i, T[j][2 * h + 1]));
-      half[h] = _mm_or_si128(_mm_ternarylogic_epi32(part[0], part[1], part[2], 0xFE), part[3]);
+    for (int j = 0; j < 4; ++j) {
+      for (int q = 0; q < 2; ++q) T[j][q] = b.Part(j, q);
+      for (int q = 2; q < 4; ++q) T[j][q] = _mm512_xor_si512(b.Part(j, q), b.Part(j, q - 2));
     }
-    return _mm_blendv_epi8(half[0], half[1], x);
   }
 };
 
-// Round keys K(2r + 8) and K(2r + 9) in lanes 0 and 2, and 1 and 3.
+// Box j's lanes when a round's g takes words a and b straight from the
+// block: byte j of a word that goes in as it is (words 0 and 2), byte j - 1
+// of one that goes in rotated left by 8 (words 1 and 3). Both kinds of round
+// use the same four masks; the bytes of the other two words are looked up
+// too, and never used.
+constexpr __mmask64 BoxLanes(int j) { return (__mmask64{0x101} << j) | (__mmask64{0x1010} << ((j + 3) & 3)); }
+
+// Entries of the pair (Low, High) by the bytes of x, in the lanes Lanes and
+// zero elsewhere. The form that overwrites its index is written out: left to
+// itself the compiler picks the one that overwrites a table, and pays a copy
+// of a whole table per lookup.
+[[gnu::always_inline]] inline W PermuteLanes(__mmask64 Lanes, V Low, W x, V High) {
+  V i = _mm512_castsi128_si512(x);
+  asm("vpermi2b %[high], %[low], %[i]%{%[lanes]%}%{z%}"
+      : [i] "+v"(i)
+      : [low] "v"(Low), [high] "v"(High), [lanes] "Yk"(Lanes));
+  return _mm512_castsi512_si128(i);
+}
+
+// Every byte of the block through its S-box in a round.
+[[gnu::always_inline]] inline W Look(const Held& t, W x) {
+  const W top = _mm_cmpgt_epi8(_mm_setzero_si128(), x);
+  W diff[4], low[4];
+  for (int j = 0; j < 4; ++j) diff[j] = PermuteLanes(BoxLanes(j), t.T[j][2], x, t.T[j][3]);
+  for (int j = 0; j < 4; ++j) low[j] = PermuteLanes(BoxLanes(j), t.T[j][0], x, t.T[j][1]);
+  const W d01 = _mm_ternarylogic_epi32(diff[0], diff[1], top, 0xA8);  // (d0 | d1) & top
+  const W d23 = _mm_ternarylogic_epi32(diff[2], diff[3], top, 0xA8);
+  const W a = _mm_ternarylogic_epi32(low[0], low[1], d01, 0x96);
+  const W b = _mm_ternarylogic_epi32(low[2], low[3], d23, 0x96);
+  return _mm_xor_si128(a, b);
+}
+
+// Where byte P of g's input of word k (0 for a, 1 for b, rotated) lies in a
+// round whose words a and b are words A and A + 1.
+constexpr int InputAt(int A, int k, int P) { return k == 0 ? 4 * A + P : 4 * (A + 1) + ((P + 3) & 3); }
+
+// Term N of factor F of each output byte: of g of a into lane C, of g of b
+// into lane D; zero where a byte has fewer terms of F.
+constexpr Index16 Term(int A, MdsFactor F, int N, int C, int D) {
+  Index16 r{};
+  for (std::uint8_t& b : r.b) b = Zero;
+  for (int k = 0; k < 2; ++k)
+    for (int J = 0; J < 4; ++J)
+      for (int P = 0, n = 0; P < 4; ++P)
+        if (MdsColumn[P][J] == F && n++ == N) r.b[4 * (k == 0 ? C : D) + J] = static_cast<std::uint8_t>(InputAt(A, k, P));
+  return r;
+}
+
+// Each output byte of the MDS product takes one byte as it is, one or two
+// times 5B and one or two times EF.
+constexpr bool TermsFit() {
+  for (int J = 0; J < 4; ++J) {
+    int n[3] = {};
+    for (int P = 0; P < 4; ++P) ++n[MdsColumn[P][J]];
+    if (n[Mds01] != 1 || n[Mds5B] < 1 || n[Mds5B] > 2 || n[MdsEF] < 1 || n[MdsEF] > 2) return false;
+  }
+  return true;
+}
+static_assert(TermsFit());
+
+template <int A>
+struct Terms {
+  static constexpr int C = A == 0 ? 2 : 0, D = C + 1;
+  static constexpr Index16 One = Term(A, Mds01, 0, C, D), B0 = Term(A, Mds5B, 0, C, D),
+                           B1 = Term(A, Mds5B, 1, C, D), E0 = Term(A, MdsEF, 0, C, D),
+                           E1 = Term(A, MdsEF, 1, C, D);
+};
+
+// g of a in lane C and g of b in lane D, from the looked-up bytes s and
+// their products by 5B and EF.
+template <int A>
+[[gnu::always_inline]] inline W Mds(W s, W x5B, W xEF) {
+  using T = Terms<A>;
+  const W one = _mm_ternarylogic_epi32(_mm_shuffle_epi8(s, Load(T::One)), _mm_shuffle_epi8(x5B, Load(T::B0)),
+                                       _mm_shuffle_epi8(x5B, Load(T::B1)), 0x96);
+  return _mm_ternarylogic_epi32(one, _mm_shuffle_epi8(xEF, Load(T::E0)), _mm_shuffle_epi8(xEF, Load(T::E1)), 0x96);
+}
+
+// Four words, word L being Value and the others zero: per-lane shift and
+// rotate counts.
+struct alignas(16) Words4 {
+  std::uint32_t w[4];
+};
+constexpr Words4 OnlyLane(int L, std::uint32_t Value) {
+  Words4 r{};
+  r.w[L] = Value;
+  return r;
+}
+W Load(const Words4& w) { return _mm_load_si128(reinterpret_cast<const __m128i*>(w.w)); }
+template <int L, std::uint32_t Value>
+inline constexpr Words4 Lane = OnlyLane(L, Value);
+
+// Round keys K(2r + 8) and K(2r + 9) in lanes C and C + 1, zeros elsewhere.
+template <int C>
 [[gnu::always_inline]] inline W RoundKeys(const std::uint32_t* K) {
   long long pair;
   __builtin_memcpy(&pair, K, sizeof pair);
-  return _mm_set1_epi64x(pair);
+  return C == 0 ? _mm_set_epi64x(0, pair) : _mm_set_epi64x(pair, 0);
 }
 
 // One round in which words A and A + 1 go into g and the other two, c and
 // d, take its output: c = (c ^ F0) >>> 1 and d = (d <<< 1) ^ F1 encrypting,
-// c = (c <<< 1) ^ F0 and d = (d ^ F1) >>> 1 decrypting. g of a and of b
-// come out in both lanes c and d, which leaves only the additions of F.
+// c = (c <<< 1) ^ F0 and d = (d ^ F1) >>> 1 decrypting. F, the keys and the
+// rotate counts are zero in the lanes of a and b, so plain vector operations
+// leave those words alone: a masked one costs a step more.
 template <int A, bool Encrypting>
 [[gnu::always_inline]] inline W Round(const Held& t, W x, const std::uint32_t* K) {
-  constexpr __mmask8 c = A == 0 ? 0x4 : 0x1, d = A == 0 ? 0x8 : 0x2;
+  constexpr int C = A == 0 ? 2 : 0, D = C + 1;
   constexpr long long m5B = static_cast<long long>(MatrixOf(Mds5B)), mEF = static_cast<long long>(MatrixOf(MdsEF));
-  const W s = t.Look(_mm_shuffle_epi8(x, Load(A == 0 ? GInput01 : GInput23)));
-  const W p = _mm_gf2p8affine_epi64_epi8(s, _mm_set_epi64x(mEF, m5B), 0);
-  const W t0 = MdsWord<0, c | d>(s, p), t1 = MdsWord<1, c | d>(s, p);
-  const W f = _mm_add_epi32(_mm_add_epi32(t0, RoundKeys(K)), _mm_mask_add_epi32(t1, d, t1, t1));
-  x = _mm_mask_rol_epi32(x, Encrypting ? d : c, x, 1);
-  x = _mm_mask_xor_epi32(x, c | d, x, f);
-  return _mm_mask_ror_epi32(x, Encrypting ? c : d, x, 1);
+  const W s = Look(t, x);
+  const W z = Mds<A>(s, _mm_gf2p8affine_epi64_epi8(s, _mm_set1_epi64x(m5B), 0),
+                     _mm_gf2p8affine_epi64_epi8(s, _mm_set1_epi64x(mEF), 0));
+  // z holds T0 in lane C and T1 in lane D; F0 = T0 + T1 + K(2r + 8) and
+  // F1 = T0 + 2 T1 + K(2r + 9).
+  const W f = _mm_add_epi32(_mm_sllv_epi32(z, Load(Lane<D, 1>)), _mm_add_epi32(_mm_shuffle_epi32(z, 0xB1), RoundKeys<C>(K)));
+  x = _mm_rolv_epi32(x, Load(Lane<Encrypting ? D : C, 1>));
+  x = _mm_xor_si128(x, f);
+  return _mm_rolv_epi32(x, Load(Lane<Encrypting ? C : D, 31>));
 }
 
 W Subkeys(const std::uint32_t* K) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(K)); }
@@ -554,7 +587,8 @@ constexpr __mmask16 EveryLane(unsigned m) { return static_cast<__mmask16>(m * 0x
       part[j] = _mm512_maskz_permutex2var_epi8(__mmask64{0x1111111111111111} << j, t.T[j][2 * h], x, t.T[j][2 * h + 1]);
     half[h] = _mm512_or_si512(_mm512_ternarylogic_epi32(part[0], part[1], part[2], 0xFE), part[3]);
   }
-  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), half[0], half[1]);
+  const V top = _mm512_movm_epi8(_mm512_movepi8_mask(x));
+  return _mm512_ternarylogic_epi32(half[0], half[1], top, 0x78);  // low ^ (difference & top)
 }
 
 // g of words A and A + 1 of every block, then the round on words c and d,
