@@ -10,8 +10,9 @@
 // state's S-box words. Every MDS column has a coefficient of 1, so S-box j's
 // byte is byte 0, 3, 2 or 1 of its word. A byte permute looks 64 bytes up in
 // 64 entries; four of them, merged under masks from bits 6 and 7 of the
-// index, cover 256. (A permute over two vectors, 128 entries, costs about
-// three of those over one on the parts measured, so none is used.) The MDS
+// index, cover 256. (In the batches, whose cost is throughput, a permute
+// over two vectors, 128 entries, cost about three of those on the parts
+// measured; the one-block rounds, whose cost is latency, use it.) The MDS
 // product is then done on the looked-up bytes: multiplying by a constant of
 // the field is linear over GF(2), one 8 by 8 bit matrix, which the GFNI
 // affine instruction applies to every byte.
@@ -500,11 +501,14 @@ W Subkeys(const std::uint32_t* K) { return _mm_loadu_si128(reinterpret_cast<cons
 W Swap(W x) { return _mm_shuffle_epi32(x, 0x4E); }
 
 // The 16 rounds on a block already whitened with K0..K3; the result still
-// to be swapped and whitened with K4..K7.
+// to be swapped and whitened with K4..K7. Swapped runs them on a block whose
+// two halves are swapped, which gives a result that needs no swap.
+template <bool Swapped = false>
 [[gnu::always_inline]] inline W EncryptRounds(const Held& t, const std::uint32_t* K, W x) {
+  constexpr int First = Swapped ? 2 : 0;
   for (int r = 0; r < 16; r += 2) {
-    x = Round<0, true>(t, x, K + 8 + 2 * r);
-    x = Round<2, true>(t, x, K + 10 + 2 * r);
+    x = Round<First, true>(t, x, K + 8 + 2 * r);
+    x = Round<2 - First, true>(t, x, K + 10 + 2 * r);
   }
   return x;
 }
@@ -663,17 +667,52 @@ void RunFew(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::
 }
 
 // The loop of the chained modes: the S-box bytes unfolded once for the run,
-// the chain in a register from the first block to the last; Next takes the
-// chain and one block in place and gives the next chain.
-template <typename Step>
-[[gnu::always_inline]] inline void RunChain(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data,
-                                            std::size_t Blocks, Step Next) {
+// the chain in a register from the first block to the last. Each block's
+// cipher output e is what the next block's input is made from: in CBC the
+// next plaintext block is added to it, in CFB this block's, in OFB nothing.
+// That addition and both whitenings are one step between the rounds of one
+// block and the next, and the swap of halves at the end of the rounds is
+// left out of the way by running every other block on swapped halves. What
+// is stored is worked out beside it.
+enum class Chained { Cbc, Cfb, Ofb };
+
+struct ChainState {
+  W Out, Both;  // K4..K7, and K0..K7 added
+  W Chain;
+};
+
+// One block of a run, its input x whitened and in the order of Swapped;
+// gives the next block's input, whitened and in the other order.
+template <Chained M, bool Swapped>
+[[gnu::always_inline]] inline W ChainStep(const Held& t, const std::uint32_t* K, W x, std::uint8_t* Block, bool Last,
+                                          ChainState& s) {
+  const W p = LoadBlock(Block);
+  const W r = EncryptRounds<Swapped>(t, K, x);
+  const W e = _mm_xor_si128(Swapped ? r : Swap(r), s.Out);
+  s.Chain = M == Chained::Cfb ? _mm_xor_si128(e, p) : e;
+  StoreBlock(Block, M == Chained::Cbc ? e : _mm_xor_si128(e, p));
+  if (Last) return x;
+  const W added = M == Chained::Cbc ? LoadBlock(Block + 16) : M == Chained::Cfb ? p : _mm_setzero_si128();
+  return _mm_ternarylogic_epi32(r, Swapped ? s.Both : Swap(s.Both), Swapped ? added : Swap(added), 0x96);
+}
+
+template <Chained M>
+void RunChain(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   if (Blocks == 0) return;
   const Boxes b(Key.SBox);
   const Held t(b);
-  W c = LoadBlock(Chain);
-  for (; Blocks > 0; --Blocks, Data += 16) c = Next(t, Key.SubKeys, c, Data);
-  StoreBlock(Chain, c);
+  const std::uint32_t* K = Key.SubKeys;
+  const W in = Subkeys(K);
+  ChainState s{Subkeys(K + 4), _mm_xor_si128(in, Subkeys(K + 4)), LoadBlock(Chain)};
+  W x = _mm_xor_si128(M == Chained::Cbc ? _mm_xor_si128(LoadBlock(Data), s.Chain) : s.Chain, in);
+  for (;;) {
+    x = ChainStep<M, false>(t, K, x, Data, Blocks == 1, s);
+    if (--Blocks == 0) break;
+    x = ChainStep<M, true>(t, K, x, Data += 16, Blocks == 1, s);
+    if (--Blocks == 0) break;
+    Data += 16;
+  }
+  StoreBlock(Chain, s.Chain);
 }
 
 }  // namespace
@@ -716,29 +755,17 @@ void PermuteAvx512GfniDecryptBlock(const KeyView& Key, const TQuadWord& In, TQua
 
 // C(i) = E(P(i) ^ C(i-1)).
 void PermuteAvx512GfniCbcEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  RunChain(Key, Chain, Data, Blocks, [](const Held& t, const std::uint32_t* K, W c, std::uint8_t* Block) {
-    c = EncryptOne(t, K, _mm_xor_si128(LoadBlock(Block), c));
-    StoreBlock(Block, c);
-    return c;
-  });
+  RunChain<Chained::Cbc>(Key, Chain, Data, Blocks);
 }
 
 // C(i) = P(i) ^ E(C(i-1)).
 void PermuteAvx512GfniCfbEncrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  RunChain(Key, Chain, Data, Blocks, [](const Held& t, const std::uint32_t* K, W c, std::uint8_t* Block) {
-    c = _mm_xor_si128(LoadBlock(Block), EncryptOne(t, K, c));
-    StoreBlock(Block, c);
-    return c;
-  });
+  RunChain<Chained::Cfb>(Key, Chain, Data, Blocks);
 }
 
 // O(i) = E(O(i-1)); out = in ^ O(i).
 void PermuteAvx512GfniOfbCrypt(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
-  RunChain(Key, Chain, Data, Blocks, [](const Held& t, const std::uint32_t* K, W o, std::uint8_t* Block) {
-    o = EncryptOne(t, K, o);
-    StoreBlock(Block, _mm_xor_si128(LoadBlock(Block), o));
-    return o;
-  });
+  RunChain<Chained::Ofb>(Key, Chain, Data, Blocks);
 }
 
 }  // namespace Twofish::Core::Kernels
