@@ -582,17 +582,21 @@ V Lanes(const Index16& i) { return _mm512_broadcast_i32x4(Load(i)); }
 // The same 16-bit mask in every lane.
 constexpr __mmask16 EveryLane(unsigned m) { return static_cast<__mmask16>(m * 0x1111u); }
 
-// Every byte of x through S-box i mod 4.
+// Every byte of x through S-box i mod 4, merged as the one-block rounds
+// merge. Bit 7 of each byte is spread over the byte by an affine product
+// whose every row takes bit 7 alone.
 [[gnu::always_inline]] inline V LookFew(const Held& t, V x) {
-  V half[2];
-  for (int h = 0; h < 2; ++h) {
-    V part[4];
-    for (int j = 0; j < 4; ++j)
-      part[j] = _mm512_maskz_permutex2var_epi8(__mmask64{0x1111111111111111} << j, t.T[j][2 * h], x, t.T[j][2 * h + 1]);
-    half[h] = _mm512_or_si512(_mm512_ternarylogic_epi32(part[0], part[1], part[2], 0xFE), part[3]);
+  const V top = _mm512_gf2p8affine_epi64_epi8(x, _mm512_set1_epi64(static_cast<long long>(0x8080808080808080)), 0);
+  V diff[4], low[4];
+  for (int j = 0; j < 4; ++j) {
+    const __mmask64 lanes = __mmask64{0x1111111111111111} << j;
+    diff[j] = _mm512_maskz_permutex2var_epi8(lanes, t.T[j][2], x, t.T[j][3]);
+    low[j] = _mm512_maskz_permutex2var_epi8(lanes, t.T[j][0], x, t.T[j][1]);
   }
-  const V top = _mm512_movm_epi8(_mm512_movepi8_mask(x));
-  return _mm512_ternarylogic_epi32(half[0], half[1], top, 0x78);  // low ^ (difference & top)
+  const V d01 = _mm512_ternarylogic_epi32(diff[0], diff[1], top, 0xA8);
+  const V d23 = _mm512_ternarylogic_epi32(diff[2], diff[3], top, 0xA8);
+  return _mm512_xor_si512(_mm512_ternarylogic_epi32(low[0], low[1], d01, 0x96),
+                          _mm512_ternarylogic_epi32(low[2], low[3], d23, 0x96));
 }
 
 // g of words A and A + 1 of every block, then the round on words c and d,
