@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #if __has_include(<valgrind/memcheck.h>)
 #include <valgrind/memcheck.h>
@@ -19,6 +20,7 @@
 
 #include "core/front/KeySchedule.h"
 #include "core/kernels/OneBlockBatch.h"
+#include "core/dispatch/Registry.h"
 #include "core/dispatch/Selection.h"
 #include "core/kernels/Kernels.h"
 #include "support/BulkModel.h"
@@ -193,6 +195,67 @@ TEST(ScratchWipe, OneBlockBatchLeavesNoCopyOfTheBlock) {
     const Bytes Stack = StackAfter([&] { Run(Ignored); }, [&] { Deep([&] { Run(*Out); }); });
     const TQuadWord* Plain = Encrypt ? In.get() : Out.get();
     EXPECT_FALSE(Holds(Stack, reinterpret_cast<const std::uint8_t*>(Plain->w), 16));
+  }
+}
+
+// The key-dependent bytes a kernel works with, as they would lie in a spilled
+// register: the whitening subkeys, and the first 32 S-box bytes of box 0 in
+// the layouts the vector kernels unfold them to (as they are, and entries 128
+// on added to the ones 128 before).
+std::vector<Bytes> KeyBytes(const Core::Key& K) {
+  std::vector<Bytes> Found;
+  for (int First : {0, 4}) {
+    Bytes Words(16);
+    std::memcpy(Words.data(), K.SubKeys + First, 16);
+    Found.push_back(Words);
+  }
+  Bytes Low(32), Difference(32);
+  for (int X = 0; X < 32; ++X) {
+    Low[X] = static_cast<std::uint8_t>(K.SBox[2 * X]);
+    Difference[X] = static_cast<std::uint8_t>(K.SBox[2 * (X + 128)] ^ K.SBox[2 * X]);
+  }
+  Found.push_back(Low);
+  Found.push_back(Difference);
+  return Found;
+}
+
+// A run leaves none of the key's bytes on the stack: whatever the kernels
+// copy there (the unfolded S-boxes, the whitening keys they hold across the
+// rounds) is their own scratch, wiped at the end. Every chained kernel in
+// each of its runs, and the independent ones over a few blocks, where the
+// vector kernels take their short-message path.
+TEST(ScratchWipe, KernelsLeaveNoKeyBytesOnTheStack) {
+  if (!LocalsInRegisters) GTEST_SKIP() << "this build keeps the kernels' values in their frames";
+#ifdef RUNNING_ON_VALGRIND
+  if (RUNNING_ON_VALGRIND) GTEST_SKIP() << "valgrind's translation keeps values a native run does not";
+#endif
+  auto Key = std::make_unique<Core::Key>();
+  const Bytes Material = Pattern(32, 11);
+  Core::KeySetup(*Core::Selected().Keys, Material, 32, 256, *Key);
+  const Core::KeyView View = Core::KeyView::Of(*Key);
+  const std::vector<Bytes> Secrets = KeyBytes(*Key);
+  auto Data = std::make_unique<Bytes>(Pattern(16 * 8, 13));
+  auto Chain = std::make_unique<TQuadWord>();
+  const auto Check = [&](const std::string& What, const std::function<void()>& Run) {
+    SCOPED_TRACE(What);
+    const Bytes Stack = StackAfter(Run, [&] { Deep(Run); });
+    for (std::size_t I = 0; I < Secrets.size(); ++I)
+      EXPECT_FALSE(Holds(Stack, Secrets[I].data(), Secrets[I].size())) << "key bytes " << I;
+  };
+  auto* ChainBytes = reinterpret_cast<std::uint8_t*>(Chain->w);
+  for (const Core::ChainedKernel& K : Core::ChainedKernels()) {
+    const std::string Name(K.Name);
+    Check(Name + " CBC", [&] { K.Cbc(View, ChainBytes, Data->data(), 8); });
+    Check(Name + " CFB", [&] { K.Cfb(View, ChainBytes, Data->data(), 8); });
+    Check(Name + " OFB", [&] { K.Ofb(View, ChainBytes, Data->data(), 8); });
+    Check(Name + " one block", [&] { K.Encrypt(View, *Chain, *Chain); K.Decrypt(View, *Chain, *Chain); });
+  }
+  for (const Core::IndependentKernel& K : Core::IndependentKernels()) {
+    if (K.Name == "reference") continue;
+    Check(std::string(K.Name) + " few blocks", [&] {
+      K.Encrypt(View, Data->data(), Data->data(), 5);
+      K.Decrypt(View, Data->data(), Data->data(), 5);
+    });
   }
 }
 

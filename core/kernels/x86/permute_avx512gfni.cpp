@@ -174,6 +174,14 @@ struct Boxes {
 
   V Part(int j, int q) const { return _mm512_load_si512(S[j] + 64 * q); }
 
+  // Entries 128 to 255 of each box replaced by themselves plus the entry 128
+  // before: the layout of the one-block and few-block lookups.
+  void UpperAsDifferences() {
+    for (int j = 0; j < 4; ++j)
+      for (int q = 2; q < 4; ++q) _mm512_store_si512(S[j] + 64 * q, _mm512_xor_si512(Part(j, q), Part(j, q - 2)));
+    asm volatile("" ::: "memory");  // what is loaded from here later reads it anew
+  }
+
   // S-box j of every byte of x.
   V Look(int j, V x) const {
     const __mmask64 bit6 = _mm512_movepi8_mask(_mm512_add_epi8(x, x));
@@ -367,11 +375,10 @@ constexpr std::uint8_t Zero = 0x80;
 struct Held {
   V T[4][4];
 
-  explicit Held(const Boxes& b) {
-    for (int j = 0; j < 4; ++j) {
-      for (int q = 0; q < 2; ++q) T[j][q] = b.Part(j, q);
-      for (int q = 2; q < 4; ++q) T[j][q] = _mm512_xor_si512(b.Part(j, q), b.Part(j, q - 2));
-    }
+  explicit Held(Boxes& b) {
+    b.UpperAsDifferences();
+    for (int j = 0; j < 4; ++j)
+      for (int q = 0; q < 4; ++q) T[j][q] = b.Part(j, q);
   }
 };
 
@@ -495,6 +502,16 @@ template <int A, bool Encrypting>
   return _mm_rolv_epi32(x, Load(Lane<Encrypting ? C : D, 31>));
 }
 
+// P, as a pointer the compiler must take as made from v: what is loaded
+// through it stays after v in the code. Keys loaded before the rounds and
+// kept in registers across them are spilled to the frame, where they would
+// stay after the call; the processor still loads them as early as ever.
+template <typename P, typename Vec>
+[[gnu::always_inline]] inline P* After(P* Pointer, Vec v) {
+  asm("" : "+r"(Pointer) : "v"(v));
+  return Pointer;
+}
+
 W Subkeys(const std::uint32_t* K) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(K)); }
 
 // The words leave the rounds in the order x2 x3 x0 x1.
@@ -514,7 +531,8 @@ template <bool Swapped = false>
 }
 
 [[gnu::always_inline]] inline W EncryptOne(const Held& t, const std::uint32_t* K, W In) {
-  return _mm_xor_si128(Swap(EncryptRounds(t, K, _mm_xor_si128(In, Subkeys(K)))), Subkeys(K + 4));
+  const W r = EncryptRounds(t, K, _mm_xor_si128(In, Subkeys(K)));
+  return _mm_xor_si128(Swap(r), Subkeys(After(K, r) + 4));
 }
 
 [[gnu::always_inline]] inline W DecryptOne(const Held& t, const std::uint32_t* K, W In) {
@@ -523,7 +541,7 @@ template <bool Swapped = false>
     x = Round<2, false>(t, x, K + 10 + 2 * r);
     x = Round<0, false>(t, x, K + 8 + 2 * r);
   }
-  return _mm_xor_si128(x, Subkeys(K));
+  return _mm_xor_si128(x, Subkeys(After(K, x)));
 }
 
 W LoadBlock(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
@@ -585,13 +603,13 @@ constexpr __mmask16 EveryLane(unsigned m) { return static_cast<__mmask16>(m * 0x
 // Every byte of x through S-box i mod 4, merged as the one-block rounds
 // merge. Bit 7 of each byte is spread over the byte by an affine product
 // whose every row takes bit 7 alone.
-[[gnu::always_inline]] inline V LookFew(const Held& t, V x) {
+[[gnu::always_inline]] inline V LookFew(const Boxes& b, V x) {
   const V top = _mm512_gf2p8affine_epi64_epi8(x, _mm512_set1_epi64(static_cast<long long>(0x8080808080808080)), 0);
   V diff[4], low[4];
   for (int j = 0; j < 4; ++j) {
     const __mmask64 lanes = __mmask64{0x1111111111111111} << j;
-    diff[j] = _mm512_maskz_permutex2var_epi8(lanes, t.T[j][2], x, t.T[j][3]);
-    low[j] = _mm512_maskz_permutex2var_epi8(lanes, t.T[j][0], x, t.T[j][1]);
+    diff[j] = _mm512_maskz_permutex2var_epi8(lanes, b.Part(j, 2), x, b.Part(j, 3));
+    low[j] = _mm512_maskz_permutex2var_epi8(lanes, b.Part(j, 0), x, b.Part(j, 1));
   }
   const V d01 = _mm512_ternarylogic_epi32(diff[0], diff[1], top, 0xA8);
   const V d23 = _mm512_ternarylogic_epi32(diff[2], diff[3], top, 0xA8);
@@ -602,11 +620,11 @@ constexpr __mmask16 EveryLane(unsigned m) { return static_cast<__mmask16>(m * 0x
 // g of words A and A + 1 of every block, then the round on words c and d,
 // as Round does for one block.
 template <int A, bool Encrypting>
-[[gnu::always_inline]] inline void RoundFew(const Held& t, V (&x)[2], const std::uint32_t* K) {
+[[gnu::always_inline]] inline void RoundFew(const Boxes& Tables, V (&x)[2], const std::uint32_t* K) {
   constexpr unsigned c = A == 0 ? 0x4 : 0x1, d = A == 0 ? 0x8 : 0x2;
   const V u = _mm512_or_si512(_mm512_shuffle_epi8(x[0], Lanes(FewInput[A / 2][0])),
                               _mm512_shuffle_epi8(x[1], Lanes(FewInput[A / 2][1])));
-  const V s = LookFew(t, u);
+  const V s = LookFew(Tables, u);
   // Byte J of each group: g of a in the even words, g of b in the odd.
   const V one = _mm512_shuffle_epi8(s, Lanes(FewOne));
   const V b = _mm512_xor_si512(_mm512_shuffle_epi8(s, Lanes(Few5B0)), _mm512_shuffle_epi8(s, Lanes(Few5B1)));
@@ -632,22 +650,27 @@ template <int A, bool Encrypting>
 
 V LaneKeys(const std::uint32_t* K) { return _mm512_broadcast_i32x4(Subkeys(K)); }
 
+// Two blocks' registers and the constants leave no room for all sixteen
+// tables, so each round reads them from the scratch, passed After the last
+// round: held from round to round, some would be spilled to the frame and
+// outlive the call there.
 template <bool Encrypting>
-void CipherFew(const Held& t, const std::uint32_t* K, V (&x)[2]) {
-  const V first = LaneKeys(Encrypting ? K : K + 4), last = LaneKeys(Encrypting ? K + 4 : K);
-  for (V& v : x) v = _mm512_xor_si512(v, first);
+void CipherFew(const Boxes& b, const std::uint32_t* K, V (&x)[2]) {
+  for (V& v : x) v = _mm512_xor_si512(v, LaneKeys(Encrypting ? K : K + 4));
   if constexpr (Encrypting) {
     for (int r = 0; r < 16; r += 2) {
-      RoundFew<0, true>(t, x, K + 8 + 2 * r);
-      RoundFew<2, true>(t, x, K + 10 + 2 * r);
+      RoundFew<0, true>(*After(&b, x[0]), x, K + 8 + 2 * r);
+      RoundFew<2, true>(*After(&b, x[0]), x, K + 10 + 2 * r);
     }
+    const V last = LaneKeys(After(K, x[0]) + 4);
     for (V& v : x) v = _mm512_xor_si512(_mm512_shuffle_epi32(v, _MM_PERM_BADC), last);
   } else {
     for (V& v : x) v = _mm512_shuffle_epi32(v, _MM_PERM_BADC);
     for (int r = 14; r >= 0; r -= 2) {
-      RoundFew<2, false>(t, x, K + 10 + 2 * r);
-      RoundFew<0, false>(t, x, K + 8 + 2 * r);
+      RoundFew<2, false>(*After(&b, x[0]), x, K + 10 + 2 * r);
+      RoundFew<0, false>(*After(&b, x[0]), x, K + 8 + 2 * r);
     }
+    const V last = LaneKeys(After(K, x[0]));
     for (V& v : x) v = _mm512_xor_si512(v, last);
   }
 }
@@ -656,14 +679,14 @@ void CipherFew(const Held& t, const std::uint32_t* K, V (&x)[2]) {
 // written. n is the caller's, not secret.
 template <bool Encrypting>
 void RunFew(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::size_t n) {
-  const Boxes b(Key.SBox);
-  const Held t(b);
+  Boxes b(Key.SBox);
+  b.UpperAsDifferences();
   V x[2];
   for (std::size_t i = 0; i < 2; ++i) {
     const std::size_t w = n <= 4 * i ? 0 : 4 * (n - 4 * i < 4 ? n - 4 * i : 4);
     x[i] = Avx512::LoadPart(In + 64 * i, w);
   }
-  CipherFew<Encrypting>(t, Key.SubKeys, x);
+  CipherFew<Encrypting>(b, Key.SubKeys, x);
   for (std::size_t i = 0; i < 2; ++i) {
     const std::size_t w = n <= 4 * i ? 0 : 4 * (n - 4 * i < 4 ? n - 4 * i : 4);
     if (w != 0) Avx512::StorePart(Out + 64 * i, x[i], w);
@@ -680,43 +703,53 @@ void RunFew(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::
 // is stored is worked out beside it.
 enum class Chained { Cbc, Cfb, Ofb };
 
-struct ChainState {
-  W Out, Both;  // K4..K7, and K0..K7 added
-  W Chain;
+// The whitening keys as a run's blocks take them: K4..K7, and K0..K7 added,
+// in both orders of the halves. Scratch of one run, wiped when it ends.
+struct Whitening {
+  W Out, Both[2];
+
+  explicit Whitening(const std::uint32_t* K)
+      : Out(Subkeys(K + 4)), Both{Swap(_mm_xor_si128(Subkeys(K), Out)), _mm_xor_si128(Subkeys(K), Out)} {}
+  ~Whitening() { SecureZero(this, sizeof *this); }
+  Whitening(const Whitening&) = delete;
+  Whitening& operator=(const Whitening&) = delete;
 };
 
 // One block of a run, its input x whitened and in the order of Swapped;
-// gives the next block's input, whitened and in the other order.
+// gives the next block's input, whitened and in the other order. The keys
+// and the block's bytes are loaded After its rounds.
 template <Chained M, bool Swapped>
-[[gnu::always_inline]] inline W ChainStep(const Held& t, const std::uint32_t* K, W x, std::uint8_t* Block, bool Last,
-                                          ChainState& s) {
-  const W p = LoadBlock(Block);
+[[gnu::always_inline]] inline W ChainStep(const Held& t, const std::uint32_t* K, const Whitening& Keys, W x,
+                                          std::uint8_t* Block, bool Last, W& Chain) {
   const W r = EncryptRounds<Swapped>(t, K, x);
-  const W e = _mm_xor_si128(Swapped ? r : Swap(r), s.Out);
-  s.Chain = M == Chained::Cfb ? _mm_xor_si128(e, p) : e;
+  const Whitening* w = After(&Keys, r);
+  const std::uint8_t* in = After(Block, r);
+  const W p = LoadBlock(in);
+  const W e = _mm_xor_si128(Swapped ? r : Swap(r), w->Out);
+  Chain = M == Chained::Cfb ? _mm_xor_si128(e, p) : e;
   StoreBlock(Block, M == Chained::Cbc ? e : _mm_xor_si128(e, p));
   if (Last) return x;
-  const W added = M == Chained::Cbc ? LoadBlock(Block + 16) : M == Chained::Cfb ? p : _mm_setzero_si128();
-  return _mm_ternarylogic_epi32(r, Swapped ? s.Both : Swap(s.Both), Swapped ? added : Swap(added), 0x96);
+  const W added = M == Chained::Cbc ? LoadBlock(in + 16) : M == Chained::Cfb ? p : _mm_setzero_si128();
+  return _mm_ternarylogic_epi32(r, w->Both[Swapped], Swapped ? added : Swap(added), 0x96);
 }
 
 template <Chained M>
 void RunChain(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, std::size_t Blocks) {
   if (Blocks == 0) return;
-  const Boxes b(Key.SBox);
+  Boxes b(Key.SBox);
   const Held t(b);
   const std::uint32_t* K = Key.SubKeys;
-  const W in = Subkeys(K);
-  ChainState s{Subkeys(K + 4), _mm_xor_si128(in, Subkeys(K + 4)), LoadBlock(Chain)};
-  W x = _mm_xor_si128(M == Chained::Cbc ? _mm_xor_si128(LoadBlock(Data), s.Chain) : s.Chain, in);
+  const Whitening keys(K);
+  W c = LoadBlock(Chain);
+  W x = _mm_xor_si128(M == Chained::Cbc ? _mm_xor_si128(LoadBlock(Data), c) : c, Subkeys(K));
   for (;;) {
-    x = ChainStep<M, false>(t, K, x, Data, Blocks == 1, s);
+    x = ChainStep<M, false>(t, K, keys, x, Data, Blocks == 1, c);
     if (--Blocks == 0) break;
-    x = ChainStep<M, true>(t, K, x, Data += 16, Blocks == 1, s);
+    x = ChainStep<M, true>(t, K, keys, x, Data += 16, Blocks == 1, c);
     if (--Blocks == 0) break;
     Data += 16;
   }
-  StoreBlock(Chain, s.Chain);
+  StoreBlock(Chain, c);
 }
 
 }  // namespace
@@ -746,13 +779,13 @@ void PermuteAvx512GfniCfbDecrypt(const KeyView& Key, std::uint8_t Chain[16], std
 // Each chained run unfolds the S-box bytes once, holds them in registers for
 // all its blocks, and wipes the unfolded copy when it ends.
 void PermuteAvx512GfniEncryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
-  const Boxes b(Key.SBox);
+  Boxes b(Key.SBox);
   const Held t(b);
   StoreBlock(Out.w, EncryptOne(t, Key.SubKeys, LoadBlock(In.w)));
 }
 
 void PermuteAvx512GfniDecryptBlock(const KeyView& Key, const TQuadWord& In, TQuadWord& Out) {
-  const Boxes b(Key.SBox);
+  Boxes b(Key.SBox);
   const Held t(b);
   StoreBlock(Out.w, DecryptOne(t, Key.SubKeys, LoadBlock(In.w)));
 }
