@@ -430,17 +430,19 @@ constexpr Index16 Term(int A, MdsFactor F, int N, int C, int D) {
   return r;
 }
 
-// Each output byte of the MDS product takes one byte as it is, one or two
-// times 5B and one or two times EF.
-constexpr bool TermsFit() {
-  for (int J = 0; J < 4; ++J) {
-    int n[3] = {};
-    for (int P = 0; P < 4; ++P) ++n[MdsColumn[P][J]];
-    if (n[Mds01] != 1 || n[Mds5B] < 1 || n[Mds5B] > 2 || n[MdsEF] < 1 || n[MdsEF] > 2) return false;
-  }
+// Each output byte of the MDS product takes one byte as it is and no more
+// than two of each other factor: the shuffles of the terms, here and for a
+// few blocks, are built for that.
+constexpr bool AtMostTwo() {
+  for (MdsFactor f : {Mds01, Mds5B, MdsEF})
+    for (int J = 0; J < 4; ++J) {
+      int n = 0;
+      for (int P = 0; P < 4; ++P) n += MdsColumn[P][J] == f;
+      if (n > 2 || (f == Mds01 && n != 1)) return false;
+    }
   return true;
 }
-static_assert(TermsFit());
+static_assert(AtMostTwo());
 
 template <int A>
 struct Terms {
@@ -582,16 +584,6 @@ constexpr Index16 FewTerm(MdsFactor F, int N) {
     }
   return r;
 }
-constexpr bool AtMostTwo() {
-  for (MdsFactor f : {Mds01, Mds5B, MdsEF})
-    for (int J = 0; J < 4; ++J) {
-      int n = 0;
-      for (int P = 0; P < 4; ++P) n += MdsColumn[P][J] == f;
-      if (n > 2 || (f == Mds01 && n != 1)) return false;
-    }
-  return true;
-}
-static_assert(AtMostTwo());
 inline constexpr Index16 FewOne = FewTerm(Mds01, 0), Few5B0 = FewTerm(Mds5B, 0), Few5B1 = FewTerm(Mds5B, 1),
                          FewEF0 = FewTerm(MdsEF, 0), FewEF1 = FewTerm(MdsEF, 1);
 
