@@ -553,7 +553,7 @@ void StoreBlock(void* p, W x) { _mm_storeu_si128(static_cast<__m128i*>(p), x); }
 // blocks cost one batch of the rounds above whatever their count. Blocks 0
 // to 3 are the lanes of x[0], 4 to 7 those of x[1], four words each as in
 // the one-block rounds; a round's eight S-box bytes of block k and of block
-// k + 4 share lane k of one vector, so the eight permutes of the held boxes
+// k + 4 share lane k of one vector, so the eight permutes of the boxes
 // look up every block at once.
 constexpr std::size_t Few = 8;
 
