@@ -199,9 +199,10 @@ TEST(ScratchWipe, OneBlockBatchLeavesNoCopyOfTheBlock) {
 }
 
 // The key-dependent bytes a kernel works with, as they would lie in a spilled
-// register: the whitening subkeys, and the first 32 S-box bytes of box 0 in
-// the layouts the vector kernels unfold them to (as they are, and entries 128
-// on added to the ones 128 before).
+// register: the whitening subkeys, and the S-box bytes in the layouts the
+// vector kernels unfold them to, the start of each 64 entries (S-box j takes
+// byte 0, 3, 2 or 1 of its words, the column of the MDS matrix with factor
+// 1), as they are and as entries 128 on plus the ones 128 before.
 std::vector<Bytes> KeyBytes(const Core::Key& K) {
   std::vector<Bytes> Found;
   for (int First : {0, 4}) {
@@ -209,13 +210,20 @@ std::vector<Bytes> KeyBytes(const Core::Key& K) {
     std::memcpy(Words.data(), K.SubKeys + First, 16);
     Found.push_back(Words);
   }
-  Bytes Low(32), Difference(32);
-  for (int X = 0; X < 32; ++X) {
-    Low[X] = static_cast<std::uint8_t>(K.SBox[2 * X]);
-    Difference[X] = static_cast<std::uint8_t>(K.SBox[2 * (X + 128)] ^ K.SBox[2 * X]);
-  }
-  Found.push_back(Low);
-  Found.push_back(Difference);
+  constexpr int ByteOf[4] = {0, 3, 2, 1};
+  const auto Box = [&](int J, int X) {
+    return static_cast<std::uint8_t>(K.SBox[512 * (J / 2) + 2 * X + J % 2] >> (8 * ByteOf[J]));
+  };
+  for (int J = 0; J < 4; ++J)
+    for (int Q = 0; Q < 4; ++Q) {
+      Bytes Part(32), Difference(32);
+      for (int X = 0; X < 32; ++X) {
+        Part[X] = Box(J, 64 * Q + X);
+        Difference[X] = static_cast<std::uint8_t>(Box(J, 64 * Q + X) ^ Box(J, (64 * Q + X) % 128));
+      }
+      Found.push_back(Part);
+      if (Q >= 2) Found.push_back(Difference);
+    }
   return Found;
 }
 
