@@ -499,6 +499,9 @@ template <int A, bool Encrypting>
   // z holds T0 in lane C and T1 in lane D; F0 = T0 + T1 + K(2r + 8) and
   // F1 = T0 + 2 T1 + K(2r + 9).
   const W f = _mm_add_epi32(_mm_sllv_epi32(z, Load(Lane<D, 1>)), _mm_add_epi32(_mm_shuffle_epi32(z, 0xB1), RoundKeys<C>(K)));
+  // The rotate waits for the lookups, whose ports it shares: left to go
+  // when the block comes in, it takes a slot from them.
+  asm("" : "+v"(x) : "v"(s));
   x = _mm_rolv_epi32(x, Load(Lane<Encrypting ? D : C, 1>));
   x = _mm_xor_si128(x, f);
   return _mm_rolv_epi32(x, Load(Lane<Encrypting ? C : D, 31>));
