@@ -418,6 +418,14 @@ constexpr __mmask64 BoxLanes(int j) { return (__mmask64{0x101} << j) | (__mmask6
 // round whose words a and b are words A and A + 1.
 constexpr int InputAt(int A, int k, int P) { return k == 0 ? 4 * A + P : 4 * (A + 1) + ((P + 3) & 3); }
 
+// The input byte P that output byte J of the MDS product takes as its term
+// N of factor F, or -1 where it has fewer.
+constexpr int TermInput(MdsFactor F, int N, int J) {
+  for (int P = 0, n = 0; P < 4; ++P)
+    if (MdsColumn[P][J] == F && n++ == N) return P;
+  return -1;
+}
+
 // Term N of factor F of each output byte: of g of a into lane C, of g of b
 // into lane D; zero where a byte has fewer terms of F.
 constexpr Index16 Term(int A, MdsFactor F, int N, int C, int D) {
@@ -425,8 +433,7 @@ constexpr Index16 Term(int A, MdsFactor F, int N, int C, int D) {
   for (std::uint8_t& b : r.b) b = Zero;
   for (int k = 0; k < 2; ++k)
     for (int J = 0; J < 4; ++J)
-      for (int P = 0, n = 0; P < 4; ++P)
-        if (MdsColumn[P][J] == F && n++ == N) r.b[4 * (k == 0 ? C : D) + J] = static_cast<std::uint8_t>(InputAt(A, k, P));
+      if (const int P = TermInput(F, N, J); P >= 0) r.b[4 * (k == 0 ? C : D) + J] = static_cast<std::uint8_t>(InputAt(A, k, P));
   return r;
 }
 
@@ -434,12 +441,10 @@ constexpr Index16 Term(int A, MdsFactor F, int N, int C, int D) {
 // than two of each other factor: the shuffles of the terms, here and for a
 // few blocks, are built for that.
 constexpr bool AtMostTwo() {
-  for (MdsFactor f : {Mds01, Mds5B, MdsEF})
-    for (int J = 0; J < 4; ++J) {
-      int n = 0;
-      for (int P = 0; P < 4; ++P) n += MdsColumn[P][J] == f;
-      if (n > 2 || (f == Mds01 && n != 1)) return false;
-    }
+  for (int J = 0; J < 4; ++J) {
+    if (TermInput(Mds01, 0, J) < 0 || TermInput(Mds01, 1, J) >= 0) return false;
+    if (TermInput(Mds5B, 2, J) >= 0 || TermInput(MdsEF, 2, J) >= 0) return false;
+  }
   return true;
 }
 static_assert(AtMostTwo());
@@ -580,10 +585,8 @@ constexpr Index16 FewTerm(MdsFactor F, int N) {
   Index16 r{};
   for (int G = 0; G < 4; ++G)
     for (int J = 0; J < 4; ++J) {
-      std::uint8_t at = Zero;
-      for (int P = 0, n = 0; P < 4; ++P)
-        if (MdsColumn[P][J] == F && n++ == N) at = static_cast<std::uint8_t>(4 * G + P);
-      r.b[4 * G + J] = at;
+      const int P = TermInput(F, N, J);
+      r.b[4 * G + J] = P < 0 ? Zero : static_cast<std::uint8_t>(4 * G + P);
     }
   return r;
 }
