@@ -493,12 +493,14 @@ template <int C>
 // d, take its output: c = (c ^ F0) >>> 1 and d = (d <<< 1) ^ F1 encrypting,
 // c = (c <<< 1) ^ F0 and d = (d ^ F1) >>> 1 decrypting. F, the keys and the
 // rotate counts are zero in the lanes of a and b, so plain vector operations
-// leave those words alone: a masked one costs a step more.
+// leave those words alone: a masked one costs a step more. g takes a and b
+// from In, whose lanes of c and d are not read; In is x but in the first
+// round of a chained block (see ChainStep).
 template <int A, bool Encrypting>
-[[gnu::always_inline]] inline W Round(const Held& t, W x, const std::uint32_t* K) {
+[[gnu::always_inline]] inline W Round(const Held& t, W In, W x, const std::uint32_t* K) {
   constexpr int C = A == 0 ? 2 : 0, D = C + 1;
   constexpr long long m5B = static_cast<long long>(MatrixOf(Mds5B)), mEF = static_cast<long long>(MatrixOf(MdsEF));
-  const W s = Look(t, x);
+  const W s = Look(t, In);
   const W z = Mds<A>(s, _mm_gf2p8affine_epi64_epi8(s, _mm_set1_epi64x(m5B), 0),
                      _mm_gf2p8affine_epi64_epi8(s, _mm_set1_epi64x(mEF), 0));
   // z holds T0 in lane C and T1 in lane D; F0 = T0 + T1 + K(2r + 8) and
@@ -527,29 +529,35 @@ W Subkeys(const std::uint32_t* K) { return _mm_loadu_si128(reinterpret_cast<cons
 // The words leave the rounds in the order x2 x3 x0 x1.
 W Swap(W x) { return _mm_shuffle_epi32(x, 0x4E); }
 
-// The 16 rounds on a block already whitened with K0..K3; the result still
+// The 16 rounds on a block x already whitened with K0..K3; the result still
 // to be swapped and whitened with K4..K7. Swapped runs them on a block whose
-// two halves are swapped, which gives a result that needs no swap.
+// two halves are swapped, which gives a result that needs no swap. The first
+// round's g takes its words from Early, which holds the same two words as x
+// and may be known sooner. Fifteen is the block after 15 rounds.
 template <bool Swapped = false>
-[[gnu::always_inline]] inline W EncryptRounds(const Held& t, const std::uint32_t* K, W x) {
-  constexpr int First = Swapped ? 2 : 0;
-  for (int r = 0; r < 16; r += 2) {
-    x = Round<First, true>(t, x, K + 8 + 2 * r);
-    x = Round<2 - First, true>(t, x, K + 10 + 2 * r);
+[[gnu::always_inline]] inline W EncryptRounds(const Held& t, const std::uint32_t* K, W Early, W x, W& Fifteen) {
+  constexpr int First = Swapped ? 2 : 0, Other = 2 - First;
+  x = Round<First, true>(t, Early, x, K + 8);
+  for (int r = 1; r < 15; r += 2) {
+    x = Round<Other, true>(t, x, x, K + 8 + 2 * r);
+    x = Round<First, true>(t, x, x, K + 10 + 2 * r);
   }
-  return x;
+  Fifteen = x;
+  return Round<Other, true>(t, x, x, K + 38);
 }
 
 [[gnu::always_inline]] inline W EncryptOne(const Held& t, const std::uint32_t* K, W In) {
-  const W r = EncryptRounds(t, K, _mm_xor_si128(In, Subkeys(K)));
+  const W x = _mm_xor_si128(In, Subkeys(K));
+  W fifteen;
+  const W r = EncryptRounds(t, K, x, x, fifteen);
   return _mm_xor_si128(Swap(r), Subkeys(After(K, r) + 4));
 }
 
 [[gnu::always_inline]] inline W DecryptOne(const Held& t, const std::uint32_t* K, W In) {
   W x = Swap(_mm_xor_si128(In, Subkeys(K + 4)));
   for (int r = 14; r >= 0; r -= 2) {
-    x = Round<2, false>(t, x, K + 10 + 2 * r);
-    x = Round<0, false>(t, x, K + 8 + 2 * r);
+    x = Round<2, false>(t, x, x, K + 10 + 2 * r);
+    x = Round<0, false>(t, x, x, K + 8 + 2 * r);
   }
   return _mm_xor_si128(x, Subkeys(After(K, x)));
 }
@@ -699,6 +707,13 @@ void RunFew(const KeyView& Key, const std::uint8_t* In, std::uint8_t* Out, std::
 // block and the next, and the swap of halves at the end of the rounds is
 // left out of the way by running every other block on swapped halves. What
 // is stored is worked out beside it.
+//
+// The two words that the next block's first round puts into g are e's words
+// 0 and 1 with the same additions, and e's words 0 and 1 are the two that
+// this block's last round put into g: they are there after 15 rounds. So the
+// next block's first g is taken from that state, a round early, and its
+// lookups run beside this block's last round; only its additions to c and d
+// wait for the last round.
 enum class Chained { Cbc, Cfb, Ofb };
 
 // The whitening keys as a run's blocks take them: K4..K7, and K0..K7 added,
@@ -713,13 +728,16 @@ struct Whitening {
   Whitening& operator=(const Whitening&) = delete;
 };
 
-// One block of a run, its input x whitened and in the order of Swapped;
-// gives the next block's input, whitened and in the other order. The keys
-// and the block's bytes are loaded After its rounds.
+// One block of a run, its input x whitened and in the order of Swapped,
+// Early the same but for the words that g does not take in the first round;
+// gives the next block's input, whitened and in the other order, and makes
+// Early the next block's. The keys and the block's bytes are loaded After
+// its rounds.
 template <Chained M, bool Swapped>
-[[gnu::always_inline]] inline W ChainStep(const Held& t, const std::uint32_t* K, const Whitening& Keys, W x,
+[[gnu::always_inline]] inline W ChainStep(const Held& t, const std::uint32_t* K, const Whitening& Keys, W x, W& Early,
                                           std::uint8_t* Block, bool Last, W& Chain) {
-  const W r = EncryptRounds<Swapped>(t, K, x);
+  W fifteen;
+  const W r = EncryptRounds<Swapped>(t, K, Early, x, fifteen);
   const Whitening* w = After(&Keys, r);
   const std::uint8_t* in = After(Block, r);
   const W p = LoadBlock(in);
@@ -728,7 +746,9 @@ template <Chained M, bool Swapped>
   StoreBlock(Block, M == Chained::Cbc ? e : _mm_xor_si128(e, p));
   if (Last) return x;
   const W added = M == Chained::Cbc ? LoadBlock(in + 16) : M == Chained::Cfb ? p : _mm_setzero_si128();
-  return _mm_ternarylogic_epi32(r, w->Both[Swapped], Swapped ? added : Swap(added), 0x96);
+  const W next = Swapped ? added : Swap(added);
+  Early = _mm_ternarylogic_epi32(fifteen, w->Both[Swapped], next, 0x96);
+  return _mm_ternarylogic_epi32(r, w->Both[Swapped], next, 0x96);
 }
 
 template <Chained M>
@@ -740,10 +760,11 @@ void RunChain(const KeyView& Key, std::uint8_t Chain[16], std::uint8_t* Data, st
   const Whitening keys(K);
   W c = LoadBlock(Chain);
   W x = _mm_xor_si128(M == Chained::Cbc ? _mm_xor_si128(LoadBlock(Data), c) : c, Subkeys(K));
+  W early = x;
   for (;;) {
-    x = ChainStep<M, false>(t, K, keys, x, Data, Blocks == 1, c);
+    x = ChainStep<M, false>(t, K, keys, x, early, Data, Blocks == 1, c);
     if (--Blocks == 0) break;
-    x = ChainStep<M, true>(t, K, keys, x, Data += 16, Blocks == 1, c);
+    x = ChainStep<M, true>(t, K, keys, x, early, Data += 16, Blocks == 1, c);
     if (--Blocks == 0) break;
     Data += 16;
   }
